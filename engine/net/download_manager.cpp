@@ -1,0 +1,317 @@
+#include "engine/net/download_manager.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+#include "engine/net/download_cache.hpp"
+
+namespace engine {
+
+struct download_request_access {
+    static std::shared_ptr<DownloadRequest> make(std::string url, std::uint32_t version) {
+        return std::shared_ptr<DownloadRequest>(new DownloadRequest(std::move(url), version));
+    }
+    static void progress(DownloadRequest& r, std::uint64_t bytes, std::optional<std::uint64_t> expected) {
+        r.bytes_ = bytes;
+        r.expected_ = expected;
+    }
+    static void fail(DownloadRequest& r, std::string error) {
+        r.done_ = true;
+        r.failed_ = true;
+        r.error_ = std::move(error);
+        r.bundle_.reset();
+    }
+    static void succeed(DownloadRequest& r, std::shared_ptr<Bundle> bundle, bool from_cache) {
+        r.done_ = true;
+        r.from_cache_ = from_cache;
+        r.bundle_ = std::move(bundle);
+    }
+};
+
+namespace {
+
+using access = download_request_access;
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool is_web_address(std::string_view url) {
+    auto starts = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+std::string failure(const std::string& url, const std::string& why) {
+    return "download of " + url + " failed: " + why;
+}
+
+struct Transfer {
+    std::shared_ptr<DownloadRequest> request;
+    CURL* easy = nullptr;
+    std::string body;
+    std::uint64_t cap = 0;
+    std::string abort_reason;
+    char curl_error[CURL_ERROR_SIZE] = {};
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (t->body.size() + n > t->cap) {
+        t->abort_reason = "body is over the limit of " + std::to_string(t->cap) + " bytes";
+        return 0;
+    }
+    if (t->body.empty()) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0) t->body.reserve(std::min<std::uint64_t>(static_cast<std::uint64_t>(length), t->cap));
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+}  // namespace
+
+struct DownloadManager::impl {
+    DownloadOptions options;
+    DownloadCache cache;
+    Reachability reach;
+    CURLM* multi = nullptr;
+    std::vector<std::shared_ptr<DownloadRequest>> pending;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+
+    impl(std::filesystem::path dir, DownloadOptions o)
+        : options(std::move(o)),
+          cache(std::move(dir)),
+          reach(options.reachability_probe, options.reachability_refresh) {
+        init_curl_once();
+        multi = curl_multi_init();
+        cache.open();
+    }
+
+    ~impl() {
+        for (auto& t : transfers) {
+            curl_multi_remove_handle(multi, t->easy);
+            curl_easy_cleanup(t->easy);
+            access::fail(*t->request,
+                         failure(t->request->url(), "cancelled, the download manager was shut down"));
+        }
+        for (auto& r : pending)
+            access::fail(*r, failure(r->url(), "cancelled, the download manager was shut down"));
+        curl_multi_cleanup(multi);
+    }
+
+    void start(const std::shared_ptr<DownloadRequest>& r) {
+        auto t = std::make_unique<Transfer>();
+        t->request = r;
+        t->cap = options.max_body_bytes;
+        t->easy = curl_easy_init();
+        if (!t->easy || !multi) {
+            if (t->easy) curl_easy_cleanup(t->easy);
+            access::fail(*r, failure(r->url(), "could not start a transfer"));
+            return;
+        }
+        CURL* e = t->easy;
+        curl_easy_setopt(e, CURLOPT_URL, r->url().c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes_per_second);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.low_speed_window.count()));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "HeroCity");
+        if (!options.use_system_proxy) curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->curl_error);
+        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+            curl_easy_cleanup(e);
+            access::fail(*r, failure(r->url(), "could not start a transfer"));
+            return;
+        }
+        transfers.push_back(std::move(t));
+    }
+
+    void drop(std::size_t i) {
+        curl_multi_remove_handle(multi, transfers[i]->easy);
+        curl_easy_cleanup(transfers[i]->easy);
+        transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // Serves a request from the cache; false when the cache cannot (not held, or the file on disk no
+    // longer opens, in which case the entry is dropped and the network is used instead).
+    bool serve_from_cache(DownloadRequest& r) {
+        auto path = cache.lookup(r.url(), r.version());
+        if (!path) return false;
+        BundleResult opened = Bundle::open_file(*path, options.bundle_limits);
+        if (!opened.ok()) {
+            cache.remove(r.url());
+            return false;
+        }
+        std::error_code ec;
+        std::uint64_t size = std::filesystem::file_size(*path, ec);
+        access::progress(r, size, size);
+        access::succeed(r, std::move(opened.bundle), true);
+        return true;
+    }
+
+    void resolve_pending(bool online) {
+        std::vector<std::shared_ptr<DownloadRequest>> now;
+        now.swap(pending);
+        for (auto& r : now) {
+            if (!is_web_address(r->url())) {
+                access::fail(*r, failure(r->url(), "only http:// and https:// addresses can be downloaded"));
+            } else if (serve_from_cache(*r)) {
+            } else if (!online) {
+                access::fail(*r, failure(r->url(), "the network is unreachable"));
+            } else {
+                start(r);
+            }
+        }
+    }
+
+    void finish(Transfer& t, CURLcode code) {
+        DownloadRequest& r = *t.request;
+        curl_off_t length = -1;
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        std::optional<std::uint64_t> expected;
+        if (length >= 0) expected = static_cast<std::uint64_t>(length);
+        access::progress(r, t.body.size(), expected);
+
+        if (code != CURLE_OK) {
+            std::string why;
+            if (!t.abort_reason.empty())
+                why = t.abort_reason;
+            else if (code == CURLE_HTTP_RETURNED_ERROR)
+                why = "the server answered HTTP " + std::to_string(status);
+            else if (code == CURLE_FILESIZE_EXCEEDED)
+                why = "body is over the limit of " + std::to_string(options.max_body_bytes) + " bytes";
+            else
+                why = t.curl_error[0] ? t.curl_error : curl_easy_strerror(code);
+            access::fail(r, failure(r.url(), why));
+            return;
+        }
+        if (status < 200 || status > 299) {
+            access::fail(r, failure(r.url(), "the server answered HTTP " + std::to_string(status)));
+            return;
+        }
+        if (expected && *expected != t.body.size()) {
+            access::fail(r, failure(r.url(), "received " + std::to_string(t.body.size()) + " of " +
+                                                 std::to_string(*expected) + " bytes"));
+            return;
+        }
+        BundleResult opened = Bundle::open_memory(t.body, options.bundle_limits);
+        if (!opened.ok()) {
+            access::fail(r, failure(r.url(), opened.error));
+            return;
+        }
+        if (cache.ready()) cache.store(r.url(), r.version(), t.body);
+        t.body.clear();
+        t.body.shrink_to_fit();
+        access::succeed(r, std::move(opened.bundle), false);
+    }
+
+    void pump() {
+        if (transfers.empty()) return;
+        curl_multi_poll(multi, nullptr, 0, 0, nullptr);
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        for (auto& t : transfers) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            std::optional<std::uint64_t> expected;
+            if (length >= 0) expected = static_cast<std::uint64_t>(length);
+            access::progress(*t->request, t->body.size(), expected);
+        }
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            for (std::size_t i = 0; i < transfers.size(); ++i) {
+                if (transfers[i]->easy != msg->easy_handle) continue;
+                finish(*transfers[i], msg->data.result);
+                drop(i);
+                break;
+            }
+        }
+    }
+
+    void update() {
+        if (!cache.ready()) cache.open();
+        bool online = reach.reachable();
+        if (!online) {
+            while (!transfers.empty()) {
+                DownloadRequest& r = *transfers.back()->request;
+                access::fail(r, failure(r.url(), "the network became unreachable"));
+                drop(transfers.size() - 1);
+            }
+        }
+        resolve_pending(online);
+        pump();
+    }
+};
+
+DownloadManager::DownloadManager(std::filesystem::path cache_dir, DownloadOptions options)
+    : impl_(std::make_unique<impl>(std::move(cache_dir), std::move(options))) {}
+
+DownloadManager::~DownloadManager() = default;
+
+std::shared_ptr<DownloadRequest> DownloadManager::request(std::string url, std::uint32_t version) {
+    auto r = access::make(std::move(url), version);
+    impl_->pending.push_back(r);
+    return r;
+}
+
+void DownloadManager::update() {
+    impl_->update();
+}
+
+bool DownloadManager::cache_ready() const {
+    return impl_->cache.ready();
+}
+
+bool DownloadManager::is_cached(std::string_view url, std::uint32_t version) const {
+    return impl_->cache.contains(url, version);
+}
+
+void DownloadManager::clear_cache() {
+    impl_->cache.clear();
+}
+
+std::string DownloadManager::cache_error() const {
+    return impl_->cache.error();
+}
+
+bool DownloadManager::reachable() const {
+    return impl_->reach.reachable();
+}
+
+void DownloadManager::force_reachability(std::optional<bool> state) {
+    impl_->reach.force(state);
+}
+
+std::optional<bool> DownloadManager::forced_reachability() const {
+    return impl_->reach.forced();
+}
+
+std::size_t DownloadManager::active_downloads() const {
+    return impl_->transfers.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/transform.hpp"
+
+namespace engine {
+
+class World;
+class Component;
+struct TypeInfo;
+
+// The scene set an object belongs to; the persistent set survives scene changes.
+using SceneId = uint32_t;
+inline constexpr SceneId persistent_scene = 0;
+
+class GameObject {
+public:
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void set_layer(int layer) { layer_ = layer; }
+
+    // The object's own switch, and whether it and every ancestor are switched on.
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* find_child(std::string_view name) const;
+    // Re-parents, keeping the world placement when keep_world is set. nullptr makes it a root.
+    void set_parent(GameObject* parent, bool keep_world = true);
+    GameObject* root();
+
+    // Local placement.
+    Vec3 local_position() const { return local_.position; }
+    Quat local_rotation() const { return local_.rotation; }
+    Vec3 local_scale() const { return local_.scale; }
+    void set_local_position(Vec3 p);
+    void set_local_rotation(Quat q);
+    void set_local_scale(Vec3 s);
+    // World placement.
+    const Mat4& local_to_world() const;
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossy_scale() const;
+    void set_position(Vec3 p);
+    void set_rotation(Quat q);
+    void set_position_and_rotation(Vec3 p, Quat q);
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+    // Bumps whenever the world placement of this object may have changed.
+    uint32_t transform_version() const { return transform_version_; }
+
+    const std::vector<Component*>& components() const { return components_; }
+    template <class T>
+    T* get_component() const;
+    template <class T>
+    void get_components(std::vector<T*>& out) const;
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const;
+    template <class T>
+    void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const;
+    template <class T>
+    T* get_component_in_parent() const;
+    Component* get_component(const TypeInfo& type) const;
+    template <class T>
+    T* add_component();
+    Component* add_component(const TypeInfo& type);
+
+    SceneId scene() const { return scene_; }
+    World& world() const { return *world_; }
+    ObjectRef ref() { return ObjectRef(this); }
+    SlotId slot() const { return slot_; }
+    bool destroyed() const { return destroyed_; }
+    // "/Root/Child" from the scene root.
+    std::string path() const;
+
+private:
+    friend class World;
+    void mark_transform_dirty();
+    void refresh_active_in_hierarchy();
+
+    World* world_ = nullptr;
+    SlotId slot_;
+    SceneId scene_ = persistent_scene;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool live_ = false;  // created components have been activated (scene made live)
+    bool destroyed_ = false;
+    bool destroy_requested_ = false;
+    uint64_t bundle_ = 0;  // the bundle this object was loaded from, 0 for the build's content
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<Component*> components_;
+    Transform local_;
+    mutable Mat4 world_matrix_{1.0f};
+    mutable bool world_dirty_ = true;
+    uint32_t transform_version_ = 0;
+
+public:
+    uint64_t bundle() const { return bundle_; }
+    void set_bundle(uint64_t b) { bundle_ = b; }
+};
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/scene/blueprint.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/field_codec.hpp"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& source, const std::string& path, const std::string& reason) {
+    throw LoadError(source + ": " + (path.empty() ? "/" : path) + ": " + reason);
+}
+
+json parse_json(const std::string& source, const std::string& text) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // nlohmann's message carries the line and column.
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        throw LoadError(source + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+    }
+}
+
+void read_vec3(Vec3& out, const json& j, const std::string& source, const std::string& path) {
+    if (!j.is_array() || j.size() != 3) fail(source, path, "expected a list of 3 numbers, got " + json_kind_name(j));
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) fail(source, path + "/" + std::to_string(i), "expected a number");
+        out[i] = j[i].get<float>();
+    }
+}
+
+ObjectDesc parse_object(const json& j, const std::string& source, const std::string& path) {
+    if (!j.is_object()) fail(source, path, "expected an object record, got " + json_kind_name(j));
+    ObjectDesc o;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const json& v = it.value();
+        const std::string p = path + "/" + k;
+        if (k == "name") {
+            if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
+                fail(source, p, "a name is a non-empty string without '/'");
+            o.name = v.get<std::string>();
+        } else if (k == "tag") {
+            if (!v.is_string()) fail(source, p, "expected string, got " + json_kind_name(v));
+            o.tag = v.get<std::string>();
+        } else if (k == "layer") {
+            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) fail(source, p, "a layer is an int 0 to 31");
+            o.layer = v.get<int>();
+        } else if (k == "active") {
+            if (!v.is_boolean()) fail(source, p, "expected bool, got " + json_kind_name(v));
+            o.active = v.get<bool>();
+        } else if (k == "position") {
+            read_vec3(o.position, v, source, p);
+        } else if (k == "rotation") {
+            Vec3 e;
+            read_vec3(e, v, source, p);
+            o.rotation = quat_from_euler_degrees(e);
+        } else if (k == "scale") {
+            read_vec3(o.scale, v, source, p);
+        } else if (k == "components") {
+            if (!v.is_array()) fail(source, p, "expected a list of components");
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const std::string cp = p + "/" + std::to_string(i);
+                const json& c = v[i];
+                if (!c.is_object()) fail(source, cp, "expected a component record");
+                if (!c.contains("type") || !c["type"].is_string()) fail(source, cp + "/type", "missing component type");
+                ComponentDesc d;
+                d.type = Registry::instance().find(c["type"].get<std::string>());
+                if (!d.type) fail(source, cp + "/type", "unknown component type \"" + c["type"].get<std::string>() + "\"");
+                d.json_path = cp;
+                d.fields = json::object();
+                for (auto f = c.begin(); f != c.end(); ++f) {
+                    if (f.key() == "type") continue;
+                    if (f.key() == "enabled") {
+                        if (!f.value().is_boolean()) fail(source, cp + "/enabled", "expected bool");
+                        d.enabled = f.value().get<bool>();
+                        // A type may also keep its own "enabled" field (renderers do); it gets the value too.
+                        if (d.type->find_field("enabled")) d.fields["enabled"] = f.value();
+                        continue;
+                    }
+                    if (!d.type->find_field(f.key()))
+                        fail(source, cp + "/" + f.key(), "unknown field of " + d.type->name);
+                    d.fields[f.key()] = f.value();
+                }
+                o.components.push_back(std::move(d));
+            }
+        } else if (k == "children") {
+            if (!v.is_array()) fail(source, p, "expected a list of objects");
+            for (std::size_t i = 0; i < v.size(); ++i) o.children.push_back(parse_object(v[i], source, p + "/" + std::to_string(i)));
+        } else {
+            fail(source, p, "unknown key of an object");
+        }
+    }
+    if (o.name.empty()) fail(source, path + "/name", "missing");
+    return o;
+}
+
+// A component instance to read fields into while checking; one per type, never live.
+Component& scratch_component(const TypeInfo& type) {
+    static std::vector<std::pair<std::unique_ptr<ComponentStorage>, Component*>> scratch;
+    if (scratch.size() <= type.id) scratch.resize(type.id + 1);
+    auto& s = scratch[type.id];
+    if (!s.first) {
+        s.first = type.make_storage();
+        s.second = s.first->create();
+    }
+    return *s.second;
+}
+
+}  // namespace
+
+std::unique_ptr<Blueprint> Blueprint::parse_scene(const std::string& source_name, const std::string& text) {
+    json j = parse_json(source_name, text);
+    if (!j.is_object()) fail(source_name, "", "a scene file is a record with \"objects\"");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects") fail(source_name, "/" + it.key(), "unknown key of a scene");
+    if (!j.contains("objects") || !j["objects"].is_array()) fail(source_name, "/objects", "expected a list of objects");
+    auto bp = std::make_unique<Blueprint>();
+    bp->source_ = source_name;
+    const json& objs = j["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i) bp->roots_.push_back(parse_object(objs[i], source_name, "/objects/" + std::to_string(i)));
+    bp->index();
+    return bp;
+}
+
+std::unique_ptr<Blueprint> Blueprint::parse_template(const std::string& source_name, const std::string& text) {
+    json j = parse_json(source_name, text);
+    auto bp = std::make_unique<Blueprint>();
+    bp->source_ = source_name;
+    bp->roots_.push_back(parse_object(j, source_name, ""));
+    bp->index();
+    return bp;
+}
+
+void Blueprint::index() {
+    std::function<void(const ObjectDesc&, const std::string&)> walk = [&](const ObjectDesc& o, const std::string& parent) {
+        std::string p = parent + "/" + o.name;
+        paths_.emplace_back(p, &o);
+        for (const auto& c : o.components) all_components_.emplace_back(&c, p);
+        for (const auto& k : o.children) walk(k, p);
+    };
+    for (const auto& r : roots_) walk(r, "");
+    // Later duplicates of a path are shadowed by the first, as a lookup by path finds the first.
+    std::stable_sort(paths_.begin(), paths_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+bool Blueprint::validate_some(World& world, const ContentSource& content, std::size_t budget) {
+    auto find_desc = [this](std::string_view path) -> const ObjectDesc* {
+        auto it = std::lower_bound(paths_.begin(), paths_.end(), path,
+                                   [](const auto& e, std::string_view p) { return e.first < p; });
+        return it != paths_.end() && it->first == path ? it->second : nullptr;
+    };
+    ReadContext ctx;
+    ctx.mode = ReadContext::Mode::validate;
+    ctx.source = source_;
+    ctx.world = &world;
+    ctx.content = &content;
+    ctx.object_exists = [&](std::string_view p) { return find_desc(p) != nullptr || world.find(p) != nullptr; };
+    ctx.has_component = [&](std::string_view p, std::string_view type) {
+        if (const ObjectDesc* d = find_desc(p)) {
+            for (const auto& c : d->components)
+                if (c.type->name == type) return true;
+            return false;
+        }
+        if (GameObject* o = world.find(p)) {
+            const TypeInfo* t = Registry::instance().find(type);
+            return t && o->get_component(*t) != nullptr;
+        }
+        return false;
+    };
+    for (std::size_t n = 0; n < budget && validated_ < all_components_.size(); ++n, ++validated_) {
+        const ComponentDesc& d = *all_components_[validated_].first;
+        Component& scratch = scratch_component(*d.type);
+        ctx.path.clear();
+        ctx.path.push_back(d.json_path.substr(1));
+        for (auto f = d.fields.begin(); f != d.fields.end(); ++f) {
+            ReadContext::Scope s(ctx, f.key());
+            d.type->find_field(f.key())->read(scratch, f.value(), ctx);
+        }
+    }
+    return validated_ == all_components_.size();
+}
+
+std::vector<GameObject*> Blueprint::instantiate(World& world, SceneId scene, const ContentSource& content,
+                                                GameObject* parent, uint64_t bundle) const {
+    std::vector<GameObject*> made_roots;
+    std::vector<std::pair<std::string, GameObject*>> made_paths;
+    std::vector<std::pair<const ComponentDesc*, Component*>> made_components;
+
+    std::function<GameObject*(const ObjectDesc&, GameObject*, const std::string&)> make =
+        [&](const ObjectDesc& d, GameObject* p, const std::string& parent_path) {
+            GameObject* o = world.create_object(d.name, scene, p, false);
+            o->set_tag(d.tag);
+            o->set_layer(d.layer);
+            o->set_bundle(bundle);
+            o->set_active(d.active);
+            o->set_local_position(d.position);
+            o->set_local_rotation(d.rotation);
+            o->set_local_scale(d.scale);
+            const std::string path = parent_path + "/" + d.name;
+            made_paths.emplace_back(path, o);
+            for (const auto& c : d.components) {
+                Component* comp = o->add_component(*c.type);
+                if (!c.enabled) comp->set_enabled(false);
+                made_components.emplace_back(&c, comp);
+            }
+            for (const auto& k : d.children) make(k, o, path);
+            return o;
+        };
+    for (const auto& r : roots_) made_roots.push_back(make(r, parent, ""));
+
+    std::stable_sort(made_paths.begin(), made_paths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ReadContext ctx;
+    ctx.mode = ReadContext::Mode::apply;
+    ctx.source = source_;
+    ctx.world = &world;
+    ctx.content = &content;
+    ctx.resolve = [&made_paths, &world](std::string_view p) -> GameObject* {
+        auto it = std::lower_bound(made_paths.begin(), made_paths.end(), p,
+                                   [](const auto& e, std::string_view q) { return e.first < q; });
+        if (it != made_paths.end() && it->first == p) return it->second;
+        return world.find(p);
+    };
+    try {
+        for (auto& [desc, comp] : made_components) {
+            ctx.path.clear();
+            ctx.path.push_back(desc->json_path.substr(1));
+            for (auto f = desc->fields.begin(); f != desc->fields.end(); ++f) {
+                ReadContext::Scope s(ctx, f.key());
+                desc->type->find_field(f.key())->read(*comp, f.value(), ctx);
+            }
+        }
+        for (auto& fix : ctx.fixups) fix();
+    } catch (...) {
+        for (GameObject* r : made_roots) world.destroy_immediate(r);
+        throw;
+    }
+    return made_roots;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+
+namespace engine {
+
+class Blueprint;
+class ContentSource;
+
+enum class LoadMode { single, additive };
+
+// A scene loading in the background. Its progress runs from 0 to 0.9 while the file is read and
+// checked, a few components each frame; it stays at exactly 0.9 while activation is held. Once
+// activation is allowed the scene becomes live at the next scene-activation step, progress reads
+// 1 and is_done() turns true. A malformed file stops the load: failed() is set, the error is
+// logged, and the operation never completes.
+class SceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool is_done() const { return done_; }
+    bool failed() const { return failed_; }
+    const std::string& error() const { return error_; }
+    bool allow_scene_activation = true;
+
+    const std::string& scene_name() const { return name_; }
+    LoadMode mode() const { return mode_; }
+
+private:
+    friend class SceneManager;
+    std::string name_;
+    std::string path_;
+    int build_index_ = -1;
+    uint64_t bundle_ = 0;
+    LoadMode mode_ = LoadMode::single;
+    bool immediate_ = false;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    bool failed_ = false;
+    std::string error_;
+    int stage_ = 0;
+    std::string text_;
+    std::unique_ptr<Blueprint> blueprint_;
+    std::shared_ptr<const ContentSource> content_;
+};
+
+}  // namespace engine

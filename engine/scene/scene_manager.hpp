@@ -1,0 +1,85 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/scene/scene_load.hpp"
+
+namespace engine {
+
+class Blueprint;
+
+struct SceneInfo {
+    SceneId id = 0;
+    std::string name;
+    int build_index = -1;  // -1 for scenes from bundles
+    uint64_t bundle = 0;
+};
+
+// Scenes: the build list, loading (single or additive, at once or in the background), the active
+// scene, unloading, scenes from bundles, and templates. It is the world's TemplateSpawner and
+// runs in the scene-activation and end-of-frame phases.
+class SceneManager final : public System, public TemplateSpawner {
+public:
+    explicit SceneManager(World& world);
+    ~SceneManager() override;
+
+    // Reads build.json from the world's content; returns an error text, or empty when fine.
+    std::string load_build_list();
+    const std::vector<std::string>& build_list() const { return build_; }
+    int build_index_of(std::string_view name) const;
+
+    // Immediate loads happen at the end of the frame. false when the build has no such scene.
+    bool load(std::string_view name, LoadMode mode = LoadMode::single);
+    bool load(int build_index, LoadMode mode = LoadMode::single);
+    // Background loads; null when the build (and every loaded bundle) has no such scene.
+    std::shared_ptr<SceneLoad> load_async(std::string_view name, LoadMode mode = LoadMode::single);
+    std::shared_ptr<SceneLoad> load_async(int build_index, LoadMode mode = LoadMode::single);
+    void unload(SceneId scene);
+
+    const SceneInfo* active_scene() const;
+    int active_build_index() const;
+    const std::vector<SceneInfo>& scenes() const { return scenes_; }
+    const SceneInfo* find_scene(std::string_view name) const;
+    bool is_loaded(std::string_view name) const { return find_scene(name) != nullptr; }
+    bool busy() const { return !pending_.empty(); }
+
+    // Bundles: their scenes load by name; removing one destroys every object loaded from it.
+    uint64_t add_bundle(std::shared_ptr<const ContentSource> content, const std::vector<std::string>& scene_paths);
+    void remove_bundle(uint64_t bundle);
+
+    // Checks a scene file completely, as loading would; returns the error text or empty.
+    std::string check_scene(std::string_view name);
+
+    bool has_template(std::string_view name) const override;
+    GameObject* spawn(std::string_view name, Vec3 position, Quat rotation, GameObject* parent) override;
+
+    void run(World& world, Phase phase) override;
+
+private:
+    struct BundleEntry {
+        uint64_t id;
+        std::shared_ptr<const ContentSource> content;
+        std::vector<std::string> scene_paths;
+    };
+    std::shared_ptr<SceneLoad> make_load(std::string_view name, int build_index, LoadMode mode);
+    bool advance(SceneLoad& op, std::size_t budget);
+    void activate(SceneLoad& op);
+    void fail(SceneLoad& op, const std::string& error);
+    const Blueprint* template_blueprint(std::string_view name);
+
+    World& world_;
+    std::vector<std::string> build_;
+    std::vector<SceneInfo> scenes_;
+    SceneId active_ = 0;
+    SceneId next_id_ = 1;
+    std::vector<std::shared_ptr<SceneLoad>> pending_;
+    std::vector<BundleEntry> bundles_;
+    uint64_t next_bundle_ = 1;
+    std::map<std::string, std::unique_ptr<Blueprint>, std::less<>> templates_;
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+// herocity: the game, in a window or headless, and the scenario console.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/describe.hpp"
+#include "app/front_end.hpp"
+#include "app/runtime.hpp"
+#include "app/scenario.hpp"
+
+namespace {
+
+const char* usage =
+    "Usage: herocity [options]\n"
+    "  (no options)            play in a window, starting at build index 0\n"
+    "  --headless              no window, no audio device, deterministic clocks\n"
+    "  --frames N              stop after N frames (headless default: 600)\n"
+    "  --dt S                  frame time in headless mode (default 1/60)\n"
+    "  --seed N                random seed (default 1)\n"
+    "  --scene NAME|INDEX      first scene (default: build index 0)\n"
+    "  --data-dir DIR          preferences, download cache and logs (default: the XDG data directory)\n"
+    "  --content DIR           content root (default: the game's content/)\n"
+    "  --scenario FILE         run a scenario: exit 0 when every expect holds, 1 when one fails, 2 when malformed\n"
+    "  --screenshot FRAME:FILE.png  save what the window shows at that frame\n"
+    "  --describe [TYPE]       list the component types, or one type's fields and operations\n"
+    "  --quiet                 do not print the log in headless mode\n"
+    "  --help                  this text\n"
+    "  pack-bundle SRC OUT     pack a content folder into a level bundle\n";
+
+bool need_value(int& i, int argc, char** argv, std::string& out) {
+    if (i + 1 >= argc) {
+        std::cerr << argv[i] << " needs a value\n" << usage;
+        return false;
+    }
+    out = argv[++i];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::RuntimeOptions opt;
+    opt.data_dir = app::default_data_dir();
+    bool headless = false, quiet = false, frames_set = false;
+    long long frames = 600;
+    std::string scenario_file, first_scene = "0", screenshot, value;
+    bool describe_mode = false;
+    std::string describe_type;
+
+    if (argc >= 2 && std::string(argv[1]) == "pack-bundle") {
+        if (argc != 4) {
+            std::cerr << "usage: herocity pack-bundle SRC OUT\n";
+            return 2;
+        }
+        return app::pack_bundle_command(argv[2], argv[3]);
+    }
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--print-log") {
+            quiet = false;
+        } else if (a == "--has-window-support") {
+            return app::window_available() ? 0 : 1;
+        } else if (a == "--frames") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            frames = std::atoll(value.c_str());
+            frames_set = true;
+        } else if (a == "--dt") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            opt.dt = std::atof(value.c_str());
+            if (opt.dt <= 0) {
+                std::cerr << "--dt needs a positive number\n";
+                return 2;
+            }
+        } else if (a == "--seed") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            opt.seed = std::strtoull(value.c_str(), nullptr, 10);
+        } else if (a == "--scene") {
+            if (!need_value(i, argc, argv, first_scene)) return 2;
+        } else if (a == "--data-dir") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            opt.data_dir = value;
+        } else if (a == "--content") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            opt.content_dir = value;
+        } else if (a == "--scenario") {
+            if (!need_value(i, argc, argv, scenario_file)) return 2;
+        } else if (a == "--screenshot") {
+            if (!need_value(i, argc, argv, screenshot)) return 2;
+        } else if (a == "--describe") {
+            describe_mode = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') describe_type = argv[++i];
+        } else {
+            std::cerr << "unknown option " << a << "\n" << usage;
+            return 2;
+        }
+    }
+
+    if (describe_mode) {
+        app::register_all_components();
+        if (!app::describe(std::cout, describe_type)) {
+            std::cerr << "no component type \"" << describe_type << "\"\n";
+            return 2;
+        }
+        return 0;
+    }
+
+    if (!scenario_file.empty()) {
+        std::ifstream in(scenario_file);
+        if (!in) {
+            std::cerr << scenario_file << ": cannot read the scenario\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        app::Scenario scenario;
+        std::string error;
+        if (!app::Scenario::parse(scenario_file, ss.str(), scenario, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        opt.seed = scenario.seed(opt.seed);
+        opt.headless = true;
+        opt.echo_log = !quiet;
+        app::Runtime rt(opt);
+        if (!rt.startup_error().empty()) {
+            std::cerr << rt.startup_error() << "\n";
+            return 2;
+        }
+        app::ScenarioResult r = scenario.run(rt, first_scene, std::cout);
+        return r.exit_code;
+    }
+
+    if (!headless && !app::window_available()) {
+        std::cerr << "no display available: running headless\n";
+        headless = true;
+    }
+    opt.headless = headless;
+    opt.echo_log = headless && !quiet;
+    app::Runtime rt(opt);
+    if (!rt.startup_error().empty()) {
+        std::cerr << rt.startup_error() << "\n";
+        return 2;
+    }
+    if (!headless) return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot);
+    if (!rt.load_first_scene(first_scene)) {
+        std::cerr << "the first scene \"" << first_scene << "\" did not load (see the log)\n";
+        return 1;
+    }
+    for (long long f = 0; f < frames && !rt.world().platform().quit_requested(); ++f) rt.step();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "app/runtime.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/register_game.hpp"
+
+namespace app {
+
+void register_all_components() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::register_ui_components();
+    engine::register_audio_components();
+    game::register_game_components();
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/runtime.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "engine/audio/audio.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/scene/scene.hpp"
+
+namespace app {
+
+std::filesystem::path default_content_dir() {
+    if (const char* env = std::getenv("HEROCITY_CONTENT")) return env;
+    return HC_DEFAULT_CONTENT_DIR;
+}
+
+std::filesystem::path default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "herocity";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "herocity";
+    return std::filesystem::temp_directory_path() / "herocity";
+}
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+    register_all_components();
+    world_ = std::make_unique<engine::World>(options_.seed);
+    engine::World& w = *world_;
+    if (options_.content_dir.empty()) options_.content_dir = default_content_dir();
+    w.set_content(std::make_shared<engine::DirectoryContent>(options_.content_dir));
+
+    std::error_code ec;
+    if (!options_.memory_prefs) {
+        std::filesystem::create_directories(options_.data_dir / "logs", ec);
+        log_file_ = std::make_unique<std::ofstream>(options_.data_dir / "logs" / "last-run.log", std::ios::trunc);
+    }
+    const bool echo = options_.echo_log;
+    std::ofstream* file = log_file_ && *log_file_ ? log_file_.get() : nullptr;
+    w.log().set_echo([echo, file](const std::string& line) {
+        if (echo) std::cout << line << '\n';
+        if (file) {
+            *file << line << '\n';
+            file->flush();
+        }
+    });
+
+    if (options_.memory_prefs) {
+        prefs_ = engine::PreferenceStore::in_memory();
+    } else {
+        auto opened = engine::PreferenceStore::open(options_.data_dir / "prefs.db");
+        prefs_ = std::move(opened.store);
+        if (!opened.warning.empty()) w.log().error(opened.warning);
+    }
+    w.set_service<engine::PreferenceStore>(prefs_.get());
+    scenes_ = std::make_unique<engine::SceneManager>(w);
+    audio_ = std::make_unique<engine::AudioSystem>(w);
+    w.time().set_fixed_delta(0.02f);
+    startup_error_ = scenes_->load_build_list();
+    if (!startup_error_.empty()) w.log().error(startup_error_);
+}
+
+Runtime::~Runtime() {
+    // Objects go before the services their components use; the world itself goes last.
+    world_->clear();
+}
+
+bool Runtime::load_first_scene(const std::string& name_or_index) {
+    bool ok;
+    char* end = nullptr;
+    long index = std::strtol(name_or_index.c_str(), &end, 10);
+    if (!name_or_index.empty() && end && *end == '\0') ok = scenes_->load(static_cast<int>(index));
+    else ok = scenes_->load(name_or_index);
+    // Requested loads happen in the end-of-frame phase; run it now, before the first frame.
+    scenes_->run(*world_, engine::Phase::end_of_frame);
+    return ok && scenes_->active_scene() != nullptr;
+}
+
+void Runtime::step() { world_->step(options_.dt); }
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#pragma once
+// One running game: the world with its content, preferences, scenes and audio, every component
+// type registered. The executable, the scenario console and the tests all build on it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.hpp"
+
+namespace engine {
+class PreferenceStore;
+class SceneManager;
+class AudioSystem;
+}  // namespace engine
+
+namespace app {
+
+struct RuntimeOptions {
+    std::filesystem::path content_dir;
+    std::filesystem::path data_dir;
+    uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    bool headless = true;
+    bool echo_log = false;
+    bool memory_prefs = false;  // tests: a store that never touches the disk
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+
+    engine::World& world() { return *world_; }
+    engine::SceneManager& scenes() { return *scenes_; }
+    engine::PreferenceStore& prefs() { return *prefs_; }
+    engine::AudioSystem& audio() { return *audio_; }
+    const RuntimeOptions& options() const { return options_; }
+
+    // An error text when the content's build list is unusable (the game cannot start).
+    const std::string& startup_error() const { return startup_error_; }
+
+    // Loads a scene before the first frame, as the game does at start-up.
+    bool load_first_scene(const std::string& name_or_index);
+    void step();
+    void set_dt(double dt) { options_.dt = dt; }
+    double dt() const { return options_.dt; }
+
+    // Reachability override for downloads: std::nullopt returns to real detection.
+    std::function<void(std::optional<bool>)> force_reachability;
+
+private:
+    RuntimeOptions options_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::PreferenceStore> prefs_;
+    std::unique_ptr<engine::SceneManager> scenes_;
+    std::unique_ptr<engine::AudioSystem> audio_;
+    std::string startup_error_;
+    std::unique_ptr<std::ofstream> log_file_;
+};
+
+// Registers every engine and game component type (once per process; repeated calls are harmless).
+void register_all_components();
+
+// The default content folder: the game's own content/.
+std::filesystem::path default_content_dir();
+std::filesystem::path default_data_dir();
+
+}  // namespace app

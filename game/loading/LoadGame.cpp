@@ -1,0 +1,30 @@
+#include "game/loading/LoadGame.hpp"
+
+#include "engine/core/world.hpp"
+#include "game/common/objects.hpp"
+#include "game/loading/isMenu.hpp"
+#include "game/loading/loading_routine.hpp"
+#include "game/menu/saved_prefs.hpp"
+
+namespace game {
+
+void LoadGame::awake() {
+    auto& p = prefs(world());
+    if (!p.has_key(keys::LoadGame)) p.set_int(keys::LoadGame, 1);
+    ismenu = world().find_object_of_type<isMenu>();
+    if (ismenu) return;
+    levelIndex = p.get_int(keys::LoadGame);
+    start_routine(LoadYourAsyncScene(levelIndex));
+}
+
+engine::Routine LoadGame::LoadYourAsyncScene(int index) {
+    LoadRequest r;
+    r.build_index = index;
+    r.mode = engine::LoadMode::additive;
+    r.wait_first = false;
+    r.bar = ProgressBar;
+    engine::ObjectRef screen = LoadingScreen;
+    co_await load_with_progress(world(), r, &ao, [screen] { set_shown(screen, false); });
+}
+
+}  // namespace game

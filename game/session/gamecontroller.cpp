@@ -1,0 +1,243 @@
+#include "game/session/gamecontroller.hpp"
+
+#include "engine/core/registrar.hpp"
+#include "game/common/objects.hpp"
+#include "game/loading/loading_routine.hpp"
+#include "game/menu/saved_prefs.hpp"
+#include "game/session/clock_text.hpp"
+
+namespace game {
+
+namespace {
+void pause_source(const engine::Handle<engine::audio_source>& s) {
+    if (auto* a = s.get()) a->pause();
+}
+void resume_source(const engine::Handle<engine::audio_source>& s) {
+    if (auto* a = s.get()) a->resume();
+}
+}  // namespace
+
+int gamecontroller::active_build_index() const { return world().service<engine::SceneManager>()->active_build_index(); }
+
+void gamecontroller::play(const engine::Handle<engine::audio_source>& s) const {
+    if (auto* a = s.get()) a->play();
+}
+
+void gamecontroller::start() {
+    powerup_stock_load();
+    auto& p = prefs(world());
+    if (!p.has_key(keys::firstTime)) {
+        p.set_int(keys::firstTime, 1);
+        p.set_float(keys::SliderValue, 0.05f);
+    }
+    world().time().set_time_scale(1);
+}
+
+void gamecontroller::update() {
+    powerup_grant_checks();
+    auto& p = prefs(world());
+    if (p.get_int(keys::adFailed) == 1) {
+        set_shown(noAdsPanel, true);
+        p.set_int(keys::adFailed, 0);
+    }
+    powerup_availability_refresh();
+}
+
+void gamecontroller::InitializeGame() {
+    auto& p = prefs(world());
+    if (!p.has_key(keys::cash)) p.set_int(keys::cash, cash);
+    if (!p.has_key(keys::gold)) p.set_int(keys::gold, gold);
+    setCashText();
+}
+
+void gamecontroller::setCashText() {
+    const std::string balance = std::to_string(prefs(world()).get_int(keys::cash));
+    for (const auto& label : txtCash)
+        if (auto* l = label.get()) l->set_text(balance);
+}
+
+void gamecontroller::pause() {
+    set_all_shown(ObjectsToOff, false);
+    pause_source(BGM);
+    set_shown(pauseMenuPanel, true);
+    world().time().set_time_scale(0);
+}
+
+void gamecontroller::start_level_load(int build_index) {
+    set_shown(LoadingScreen, true);
+    set_shown(ProgressBar, true);
+    start_routine(LoadlevelWithProgress(build_index));
+}
+
+void gamecontroller::PauseMenuButton(int button) {
+    switch (button) {
+        case 0:
+            world().time().set_time_scale(1);
+            set_shown(pauseMenuPanel, false);
+            if (prefs(world()).get_int(keys::sound) != 1) resume_source(BGM);
+            set_all_shown(ObjectsToOff, true);
+            break;
+        case 1:
+            world().time().set_time_scale(1);
+            start_level_load(active_build_index());
+            break;
+        case 2:
+            world().time().set_time_scale(1);
+            // The immediate load replaces the level at the end of the frame and ends the routine.
+            world().service<engine::SceneManager>()->load("MainMenu");
+            start_level_load(0);
+            resume_source(BGM);
+            break;
+        case 3:
+            set_shown(SettingsPanel, true);
+            set_shown(pauseMenuPanel, false);
+            break;
+        case 4:
+            set_shown(pauseMenuPanel, false);
+            set_shown(controllsPanel, true);
+            set_all_shown(controllMenuButtonsOff, false);
+            set_all_shown(ObjectsToOff, true);
+            break;
+        default: break;
+    }
+}
+
+void gamecontroller::ControllsButton(int button) {
+    play(myAudioBack);
+    if (button != 1) return;
+    set_shown(pauseMenuPanel, true);
+    set_shown(controllsPanel, false);
+    set_all_shown(controllMenuButtonsOff, true);
+    set_all_shown(ObjectsToOff, false);
+}
+
+void gamecontroller::GameOver() { start_routine(GAMEOVERCALL()); }
+
+engine::Routine gamecontroller::GAMEOVERCALL() {
+    co_await engine::wait_seconds(3.0);
+    set_all_shown(ObjectsToOff, false);
+    set_shown(gameoverPanel, true);
+    world().time().set_time_scale(0);
+    pause_source(BGM);
+}
+
+void gamecontroller::GameOverbutton(int button) {
+    play(myAudioBack);
+    if (button != 1 && button != 2) return;
+    world().time().set_time_scale(1);
+    start_level_load(button == 1 ? active_build_index() : 0);
+    resume_source(BGM);
+}
+
+void gamecontroller::LevelClear() {
+    auto& p = prefs(world());
+    const int n = active_build_index() + 1;
+    const int cleared = p.get_int(keys::LevelsCleared);
+    if (cleared < n && n <= 6) p.set_int(keys::LevelsCleared, cleared + 1);
+    set_all_shown(ObjectsToOff, false);
+    set_shown(LevelClearPanel, true);
+    p.set_int(keys::cash, p.get_int(keys::cash) + coins);
+    world().time().set_time_scale(0);
+    pause_source(BGM);
+}
+
+engine::Routine gamecontroller::LevelThree() {
+    co_await engine::wait_seconds(3.0);
+    LevelClear();
+}
+
+void gamecontroller::LevelClearButton(int button) {
+    switch (button) {
+        case 0:
+            set_shown(LevelClearPanel, false);
+            if (prefs(world()).get_int(keys::sound) != 1) resume_source(BGM);
+            world().time().set_time_scale(1);
+            start_level_load(active_build_index() + 1);
+            break;
+        case 1:
+            world().time().set_time_scale(1);
+            start_level_load(active_build_index());
+            break;
+        case 2:
+            world().time().set_time_scale(1);
+            start_level_load(0);
+            resume_source(BGM);
+            break;
+        default: break;
+    }
+}
+
+void gamecontroller::MissionComplete() {
+    play(myAudioBack);
+    world().time().set_time_scale(1);
+    world().service<engine::SceneManager>()->load("MainMenu");
+}
+
+void gamecontroller::time() { world().time().set_time_scale(0); }
+
+void gamecontroller::SliderButton() {
+    if (auto* s = slider.get()) prefs(world()).set_float(keys::SliderValue, s->value);
+}
+
+void gamecontroller::UpdateLevelTimer(float totalSeconds) {
+    if (auto* t = text.get()) t->set_text(clock_text(totalSeconds));
+}
+
+engine::Routine gamecontroller::ErrorText(std::string error) {
+    auto group = [this]() -> engine::opacity_group* {
+        auto* label = errorLine.get();
+        return label ? label->game_object().get_component<engine::opacity_group>() : nullptr;
+    };
+    if (auto* label = errorLine.get()) label->set_text(error);
+    if (auto* g = group()) g->set_alpha(1);
+    co_await engine::wait_seconds(2.0);
+    if (auto* g = group()) g->set_alpha(0);
+}
+
+engine::Routine gamecontroller::LoadlevelWithProgress(int levelIndex) {
+    LoadRequest r;
+    r.build_index = levelIndex;
+    r.bar = ProgressBar;
+    co_await load_with_progress(world(), r, &ao);
+}
+
+void register_gamecontroller() {
+    engine::register_component<gamecontroller>("gamecontroller")
+        .field("ObjectsToOff", &gamecontroller::ObjectsToOff)
+        .field("pauseMenuPanel", &gamecontroller::pauseMenuPanel)
+        .field("SettingsPanel", &gamecontroller::SettingsPanel)
+        .field("controllsPanel", &gamecontroller::controllsPanel)
+        .field("controllMenuButtonsOff", &gamecontroller::controllMenuButtonsOff)
+        .field("gameoverPanel", &gamecontroller::gameoverPanel)
+        .field("LevelClearPanel", &gamecontroller::LevelClearPanel)
+        .field("noAdsPanel", &gamecontroller::noAdsPanel)
+        .field("LoadingScreen", &gamecontroller::LoadingScreen)
+        .field("ProgressBar", &gamecontroller::ProgressBar)
+        .field("text", &gamecontroller::text)
+        .field("errorLine", &gamecontroller::errorLine)
+        .field("myAudioBack", &gamecontroller::myAudioBack)
+        .field("BGM", &gamecontroller::BGM)
+        .field("coins", &gamecontroller::coins)
+        .field("cash", &gamecontroller::cash)
+        .field("gold", &gamecontroller::gold)
+        .field("txtCash", &gamecontroller::txtCash)
+        .field("slider", &gamecontroller::slider)
+        .op("InitializeGame", &gamecontroller::InitializeGame)
+        .op("setCashText", &gamecontroller::setCashText)
+        .op("pause", &gamecontroller::pause)
+        .op("PauseMenuButton", &gamecontroller::PauseMenuButton)
+        .op("ControllsButton", &gamecontroller::ControllsButton)
+        .op("GameOver", &gamecontroller::GameOver)
+        .op("GameOverbutton", &gamecontroller::GameOverbutton)
+        .op("LevelClear", &gamecontroller::LevelClear)
+        .op("LevelThree", &gamecontroller::LevelThree)
+        .op("LevelClearButton", &gamecontroller::LevelClearButton)
+        .op("MissionComplete", &gamecontroller::MissionComplete)
+        .op("time", &gamecontroller::time)
+        .op("SliderButton", &gamecontroller::SliderButton)
+        .op("UpdateLevelTimer", &gamecontroller::UpdateLevelTimer)
+        .op("ErrorText", &gamecontroller::ErrorText)
+        .op("LoadlevelWithProgress", &gamecontroller::LoadlevelWithProgress);
+}
+
+}  // namespace game

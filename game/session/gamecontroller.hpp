@@ -1,0 +1,74 @@
+#pragma once
+// The session controller of a level: its panels, pause, game over, level clear and pay-out, the
+// loading routine, the level timer and the error line. The timed power-ups and the in-level
+// settings handlers live on this component too (their own source files).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/component.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace game {
+
+class gamecontroller : public engine::Component {
+public:
+    std::vector<engine::ObjectRef> ObjectsToOff;
+    engine::ObjectRef pauseMenuPanel;
+    engine::ObjectRef SettingsPanel;
+    engine::ObjectRef controllsPanel;
+    std::vector<engine::ObjectRef> controllMenuButtonsOff;
+    engine::ObjectRef gameoverPanel;
+    engine::ObjectRef LevelClearPanel;
+    engine::ObjectRef noAdsPanel;
+    engine::ObjectRef LoadingScreen;
+    engine::Handle<engine::slider> ProgressBar;
+    std::shared_ptr<engine::SceneLoad> ao;
+    engine::Handle<engine::text_label> text;
+    engine::Handle<engine::text_label> errorLine;
+    engine::Handle<engine::audio_source> myAudioBack;
+    engine::Handle<engine::audio_source> BGM;
+    int coins = 0;
+    int cash = 0;
+    int gold = 0;
+    std::vector<engine::Handle<engine::text_label>> txtCash;
+    engine::Handle<engine::slider> slider;
+
+    void start();
+    void update();
+
+    void InitializeGame();
+    void setCashText();
+    void pause();
+    void PauseMenuButton(int button);
+    void ControllsButton(int button);
+    void GameOver();
+    engine::Routine GAMEOVERCALL();
+    void GameOverbutton(int button);
+    void LevelClear();
+    engine::Routine LevelThree();
+    void LevelClearButton(int button);
+    void MissionComplete();
+    void time();
+    void SliderButton();
+    void UpdateLevelTimer(float totalSeconds);
+    engine::Routine ErrorText(std::string error);
+    engine::Routine LoadlevelWithProgress(int levelIndex);
+
+private:
+    // Timed power-ups: the stock load at start, the grant checks and the availability refresh of
+    // each frame, at the places the session's order fixes (filled in by the power-up code).
+    void powerup_stock_load();
+    void powerup_grant_checks();
+    void powerup_availability_refresh();
+
+    int active_build_index() const;
+    void start_level_load(int build_index);
+    void play(const engine::Handle<engine::audio_source>& s) const;
+};
+
+void register_gamecontroller();
+
+}  // namespace game

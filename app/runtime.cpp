@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/installers.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene.hpp"
 
@@ -55,6 +56,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<engine::SceneManager>(w);
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);
+    engine::install_modules(w);
     startup_error_ = scenes_->load_build_list();
     if (!startup_error_.empty()) w.log().error(startup_error_);
 }

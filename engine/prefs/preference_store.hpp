@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+namespace prefs_detail {
+class Database;
+}
+
+// A flat set of named int, float and string values that outlives the process. Reads are served from
+// memory; every write that changes a value is committed to an SQLite file before it returns, so a
+// killed process keeps every write that returned. Main thread only.
+class PreferenceStore {
+  public:
+    struct OpenResult {
+        std::unique_ptr<PreferenceStore> store;  // never null
+        std::string warning;                     // empty unless the file was damaged or unusable
+    };
+
+    // Opens or creates the store at `file`, creating its directory. A damaged file is moved aside
+    // (file.damaged-N) and a fresh store is opened; a store that cannot be written at all falls back
+    // to memory only. Either case is described in `warning`.
+    static OpenResult open(const std::filesystem::path& file);
+    static std::unique_ptr<PreferenceStore> in_memory();
+
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // A key that is absent or holds another kind of value reads as `def`.
+    int get_int(std::string_view key, int def = 0) const;
+    float get_float(std::string_view key, float def = 0.f) const;
+    std::string get_string(std::string_view key, std::string_view def = "") const;
+    bool has_key(std::string_view key) const;
+
+    // A write replaces whatever the key held, of any kind.
+    void set_int(std::string_view key, std::int32_t v);
+    void set_float(std::string_view key, float v);
+    void set_string(std::string_view key, std::string_view v);
+    void delete_all();
+
+  private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    PreferenceStore(Values values, std::unique_ptr<prefs_detail::Database> db);
+    void write(std::string_view key, Value v);
+    void note_write(bool saved);
+
+    Values values_;
+    std::unique_ptr<prefs_detail::Database> db_;  // null for a memory-only store
+    bool write_failing_ = false;
+};
+
+}  // namespace engine

@@ -201,8 +201,12 @@ engine::Routine gamecontroller::LoadlevelWithProgress(int levelIndex) {
     co_await load_with_progress(world(), r, &ao);
 }
 
+void register_gamecontroller_powerups(engine::Registrar<gamecontroller>& r);
+void register_gamecontroller_settings(engine::Registrar<gamecontroller>& r);
+
 void register_gamecontroller() {
-    engine::register_component<gamecontroller>("gamecontroller")
+    auto r = engine::register_component<gamecontroller>("gamecontroller");
+    r
         .field("ObjectsToOff", &gamecontroller::ObjectsToOff)
         .field("pauseMenuPanel", &gamecontroller::pauseMenuPanel)
         .field("SettingsPanel", &gamecontroller::SettingsPanel)
@@ -238,6 +242,8 @@ void register_gamecontroller() {
         .op("UpdateLevelTimer", &gamecontroller::UpdateLevelTimer)
         .op("ErrorText", &gamecontroller::ErrorText)
         .op("LoadlevelWithProgress", &gamecontroller::LoadlevelWithProgress);
+    register_gamecontroller_powerups(r);
+    register_gamecontroller_settings(r);
 }
 
 }  // namespace game

@@ -36,6 +36,29 @@ public:
     std::vector<engine::Handle<engine::text_label>> txtCash;
     engine::Handle<engine::slider> slider;
 
+    // Timed power-ups (gamecontroller_powerups.cpp).
+    float CheatTime = 60;
+    float HealthCheatTime = 60;
+    bool BulletCheatOnce = false;
+    bool HealthCheatOnce = false;
+    int BulletCheatCounter = 0;
+    int HealthCheatCounter = 0;
+    bool CanUseBulletCheat = false;
+    bool CanUseHealthCheat = false;
+    engine::Handle<engine::text_label> BulletCheatCounterText;
+    engine::Handle<engine::text_label> HealthCheatCounterText;
+    engine::Handle<engine::text_label> Cheattext;
+    engine::Handle<engine::text_label> HealthCheattext;
+    engine::ObjectRef IconCheatBullet;
+    engine::ObjectRef IconCheatHealth;
+    engine::ObjectRef BulletCheatActvated;
+    engine::ObjectRef HealthCheatActvated;
+    engine::ObjectRef AdPanel;
+    engine::ObjectRef AdPanelhealth;
+    engine::ObjectRef bulletAdsPanel;
+    engine::ObjectRef healthAdsPanel;
+    engine::ObjectRef errorLinee;
+
     void start();
     void update();
 
@@ -57,6 +80,17 @@ public:
     engine::Routine ErrorText(std::string error);
     engine::Routine LoadlevelWithProgress(int levelIndex);
 
+    void BulletCheat();
+    void HealthCheat();
+    void cheattime();
+    void healthcheattime();
+    void CheatTimeUpdate(float CheatSec);
+    void HealthCheatTimeUpdate(float CheatSec);
+    void BulletCountPlus();
+    void HealthCountPlus();
+    void BulletCountRewardAd();
+    void healthCountRewardAd();
+
 private:
     // Timed power-ups: the stock load at start, the grant checks and the availability refresh of
     // each frame, at the places the session's order fixes (filled in by the power-up code).
@@ -70,5 +104,6 @@ private:
 };
 
 void register_gamecontroller();
+
 
 }  // namespace game

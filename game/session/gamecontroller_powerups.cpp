@@ -1,11 +1,180 @@
-// The timed power-ups' side of the session controller. Their stock, grants and availability are
-// built with the power-up feature; until then the hooks do nothing.
+// The timed power-ups of the session controller: infinite bullets and infinite health, each a
+// stock of uses in the preferences and a 60-second countdown in game time.
+//
+// The effect on the hero: spending a use switches on BulletCheatActvated / HealthCheatActvated.
+// Those objects carry the effect themselves (an infinite-ammunition or infinite-health component
+// that acts on the hero while its object is on), so nothing else reads the power-up state.
+#include <cstdio>
+
+#include "engine/core/registrar.hpp"
+#include "game/common/objects.hpp"
+#include "game/menu/saved_prefs.hpp"
+#include "game/session/clock_text.hpp"
 #include "game/session/gamecontroller.hpp"
 
 namespace game {
 
-void gamecontroller::powerup_stock_load() {}
-void gamecontroller::powerup_grant_checks() {}
-void gamecontroller::powerup_availability_refresh() {}
+namespace {
+
+// The stock label's "00" format: at least two digits.
+std::string stock_text(int n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%02d", n < 0 ? "-" : "", n < 0 ? -n : n);
+    return buf;
+}
+
+void set_label(const engine::Handle<engine::text_label>& l, const std::string& text) {
+    if (auto* t = l.get()) t->set_text(text);
+}
+
+}  // namespace
+
+void gamecontroller::powerup_stock_load() {
+    auto& p = prefs(world());
+    BulletCheatCounter = p.get_int(keys::InfiniteBullets);
+    HealthCheatCounter = p.get_int(keys::InfiniteHealth);
+}
+
+void gamecontroller::powerup_grant_checks() {
+    auto& p = prefs(world());
+    if (p.get_int(keys::Healthfinished) == 1) {
+        HealthCountPlus();
+        p.set_int(keys::Healthfinished, 0);
+    }
+    if (p.get_int(keys::Bulletfinished) == 1) {
+        BulletCountPlus();
+        p.set_int(keys::Bulletfinished, 0);
+    }
+}
+
+void gamecontroller::powerup_availability_refresh() {
+    CanUseBulletCheat = BulletCheatCounter > 0;
+    CanUseHealthCheat = HealthCheatCounter > 0;
+}
+
+void gamecontroller::BulletCheat() {
+    if (!CanUseBulletCheat) {
+        set_shown(AdPanel, true);
+        return;
+    }
+    if (BulletCheatOnce) {
+        set_shown(errorLinee, true);
+        start_routine(ErrorText("YOU ARE ALREADY USING INFINITE BULLETS"));
+        return;
+    }
+    invoke_repeating("cheattime", 0.1f, 1.0f);
+    BulletCheatOnce = true;
+    auto& p = prefs(world());
+    p.set_int(keys::InfiniteBullets, p.get_int(keys::InfiniteBullets) - 1);
+    BulletCheatCounter = p.get_int(keys::InfiniteBullets);
+    set_label(BulletCheatCounterText, stock_text(BulletCheatCounter));
+    set_shown(BulletCheatActvated, true);
+}
+
+void gamecontroller::HealthCheat() {
+    if (!CanUseHealthCheat) {
+        set_shown(AdPanelhealth, true);
+        return;
+    }
+    if (HealthCheatOnce) {
+        set_shown(errorLinee, true);
+        start_routine(ErrorText("YOU ARE ALREADY USING INFINITE HEALTH"));
+        return;
+    }
+    invoke_repeating("healthcheattime", 0.1f, 1.0f);
+    HealthCheatOnce = true;
+    auto& p = prefs(world());
+    p.set_int(keys::InfiniteHealth, p.get_int(keys::InfiniteHealth) - 1);
+    HealthCheatCounter = p.get_int(keys::InfiniteHealth);
+    set_label(HealthCheatCounterText, stock_text(HealthCheatCounter));
+    set_shown(HealthCheatActvated, true);
+}
+
+void gamecontroller::cheattime() {
+    CheatTime -= 1;
+    CheatTimeUpdate(CheatTime);
+    if (CheatTime < 1) {
+        cancel_invoke("cheattime");
+        CheatTime = 60;
+        set_label(Cheattext, "");
+        BulletCheatOnce = false;
+        set_shown(IconCheatBullet, false);
+    }
+}
+
+void gamecontroller::healthcheattime() {
+    HealthCheatTime -= 1;
+    HealthCheatTimeUpdate(HealthCheatTime);
+    if (HealthCheatTime < 1) {
+        cancel_invoke("healthcheattime");
+        HealthCheatTime = 60;
+        set_label(HealthCheattext, "");
+        HealthCheatOnce = false;
+        set_shown(IconCheatHealth, false);
+    }
+}
+
+void gamecontroller::CheatTimeUpdate(float CheatSec) {
+    set_shown(IconCheatBullet, true);
+    set_label(Cheattext, clock_text(CheatSec));
+}
+
+void gamecontroller::HealthCheatTimeUpdate(float CheatSec) {
+    set_shown(IconCheatHealth, true);
+    set_label(HealthCheattext, clock_text(CheatSec));
+}
+
+void gamecontroller::BulletCountPlus() {
+    set_shown(bulletAdsPanel, false);
+    auto& p = prefs(world());
+    p.set_int(keys::InfiniteBullets, p.get_int(keys::InfiniteBullets) + 1);
+    BulletCheatCounter = p.get_int(keys::InfiniteBullets);
+    set_label(BulletCheatCounterText, stock_text(BulletCheatCounter));
+}
+
+void gamecontroller::HealthCountPlus() {
+    set_shown(healthAdsPanel, false);
+    auto& p = prefs(world());
+    p.set_int(keys::InfiniteHealth, p.get_int(keys::InfiniteHealth) + 1);
+    HealthCheatCounter = p.get_int(keys::InfiniteHealth);
+    set_label(HealthCheatCounterText, stock_text(HealthCheatCounter));
+}
+
+void gamecontroller::BulletCountRewardAd() { prefs(world()).set_int(keys::BulletAd, 1); }
+void gamecontroller::healthCountRewardAd() { prefs(world()).set_int(keys::HealthAd, 1); }
+
+void register_gamecontroller_powerups(engine::Registrar<gamecontroller>& r) {
+    r.field("CheatTime", &gamecontroller::CheatTime)
+        .field("HealthCheatTime", &gamecontroller::HealthCheatTime)
+        .field("BulletCheatOnce", &gamecontroller::BulletCheatOnce)
+        .field("HealthCheatOnce", &gamecontroller::HealthCheatOnce)
+        .field("BulletCheatCounter", &gamecontroller::BulletCheatCounter)
+        .field("HealthCheatCounter", &gamecontroller::HealthCheatCounter)
+        .field("CanUseBulletCheat", &gamecontroller::CanUseBulletCheat)
+        .field("CanUseHealthCheat", &gamecontroller::CanUseHealthCheat)
+        .field("BulletCheatCounterText", &gamecontroller::BulletCheatCounterText)
+        .field("HealthCheatCounterText", &gamecontroller::HealthCheatCounterText)
+        .field("Cheattext", &gamecontroller::Cheattext)
+        .field("HealthCheattext", &gamecontroller::HealthCheattext)
+        .field("IconCheatBullet", &gamecontroller::IconCheatBullet)
+        .field("IconCheatHealth", &gamecontroller::IconCheatHealth)
+        .field("BulletCheatActvated", &gamecontroller::BulletCheatActvated)
+        .field("HealthCheatActvated", &gamecontroller::HealthCheatActvated)
+        .field("AdPanel", &gamecontroller::AdPanel)
+        .field("AdPanelhealth", &gamecontroller::AdPanelhealth)
+        .field("bulletAdsPanel", &gamecontroller::bulletAdsPanel)
+        .field("healthAdsPanel", &gamecontroller::healthAdsPanel)
+        .field("errorLinee", &gamecontroller::errorLinee)
+        .op("BulletCheat", &gamecontroller::BulletCheat)
+        .op("HealthCheat", &gamecontroller::HealthCheat)
+        .op("cheattime", &gamecontroller::cheattime)
+        .op("healthcheattime", &gamecontroller::healthcheattime)
+        .op("CheatTimeUpdate", &gamecontroller::CheatTimeUpdate)
+        .op("HealthCheatTimeUpdate", &gamecontroller::HealthCheatTimeUpdate)
+        .op("BulletCountPlus", &gamecontroller::BulletCountPlus)
+        .op("HealthCountPlus", &gamecontroller::HealthCountPlus)
+        .op("BulletCountRewardAd", &gamecontroller::BulletCountRewardAd)
+        .op("healthCountRewardAd", &gamecontroller::healthCountRewardAd);
+}
 
 }  // namespace game

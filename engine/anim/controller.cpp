@@ -321,7 +321,7 @@ private:
             }
             const bool needs_threshold = type == ParameterType::float_ || type == ParameterType::int_;
             const Json* th = r_.find(c, "threshold");
-            if (needs_threshold && !th) r_.fail("missing \"threshold\"");
+            if (needs_threshold && !th) r_.member(c, "threshold");
             if (!needs_threshold && th) {
                 auto st = r_.at("threshold");
                 r_.fail("a " + std::string(type_name(type)) + " condition takes no threshold");

@@ -56,8 +56,11 @@ const Json& JsonReader::array(const Json& j) {
 
 const Json& JsonReader::member(const Json& obj, std::string_view key) {
     const Json* m = find(obj, key);
-    if (!m) fail("missing \"" + std::string(key) + "\"");
-    return *m;
+    if (m) return *m;
+    // The path names where the value belongs, whether or not the caller already stepped into it.
+    if (!path_.empty() && path_.back() == key) fail("missing \"" + std::string(key) + "\"");
+    auto s = at(key);
+    fail("missing \"" + std::string(key) + "\"");
 }
 
 const Json* JsonReader::find(const Json& obj, std::string_view key) {

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/registrar.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/ui.hpp"
+
+using namespace engine;
+
+namespace {
+
+// Content held in memory, so each test states its files next to its checks.
+class MemoryContent : public ContentSource {
+public:
+    std::map<std::string, std::string, std::less<>> files;
+    std::optional<std::string> read(std::string_view p) const override {
+        auto it = files.find(p);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    }
+    bool exists(std::string_view p) const override { return files.count(std::string(p)) > 0; }
+};
+
+class Probe : public Component {
+public:
+    int value = 0;
+    ObjectRef other;
+    Handle<text_label> label;
+    std::vector<ObjectRef> list;
+    Event on_go;
+    TemplateRef spawn;
+    int awakes = 0;
+    void awake() { ++awakes; }
+    void Go() { ++value; }
+    void Add(int n) { value += n; }
+};
+
+struct Scenes : ::testing::Test {
+    World world;
+    std::shared_ptr<MemoryContent> content = std::make_shared<MemoryContent>();
+    std::unique_ptr<SceneManager> scenes;
+
+    void SetUp() override {
+        register_ui_components();
+        register_component<Probe>("test_probe")
+            .field("value", &Probe::value)
+            .field("other", &Probe::other)
+            .field("label", &Probe::label)
+            .field("list", &Probe::list)
+            .field("on_go", &Probe::on_go)
+            .field("spawn", &Probe::spawn)
+            .op("Go", &Probe::Go)
+            .op("Add", &Probe::Add);
+        content->files["build.json"] = R"({"scenes": ["A", "B", "Big"]})";
+        content->files["scenes/A.json"] = R"({"objects": [
+            {"name": "Root", "components": [{"type": "test_probe", "value": 3,
+                "other": {"ref": "/Root/Child"},
+                "label": {"ref": "/Root/Child", "component": "text_label"},
+                "list": [{"ref": "/Root"}, {"ref": "/Root/Child"}],
+                "on_go": [{"target": "/Root", "component": "test_probe", "operation": "Add", "arg": 2}]}],
+             "children": [{"name": "Child", "components": [{"type": "text_label", "text": "hi"}]}]}]})";
+        content->files["scenes/B.json"] = R"({"objects": [{"name": "InB"}]})";
+        std::string big = R"({"objects": [)";
+        for (int i = 0; i < 200; ++i) big += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"(", "components": [{"type": "text_label"}]})";
+        content->files["scenes/Big.json"] = big + "]}";
+        content->files["templates/Thing.json"] = R"({"name": "Thing", "components": [{"type": "test_probe", "other": {"ref": "/Thing/Part"}}],
+            "children": [{"name": "Part"}]})";
+        world.set_content(content);
+        scenes = std::make_unique<SceneManager>(world);
+        ASSERT_EQ(scenes->load_build_list(), "");
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.step(1.0 / 60);
+    }
+};
+
+TEST_F(Scenes, ImmediateLoadHappensAtTheEndOfTheFrameWithReferencesResolved) {
+    ASSERT_TRUE(scenes->load("A"));
+    EXPECT_EQ(world.find("/Root"), nullptr);
+    frames(1);
+    GameObject* root = world.find("/Root");
+    ASSERT_NE(root, nullptr);
+    auto* p = root->get_component<Probe>();
+    EXPECT_EQ(p->value, 3);
+    EXPECT_EQ(p->other.get(), world.find("/Root/Child"));
+    ASSERT_TRUE(p->label);
+    EXPECT_EQ(p->label->text, "hi");
+    ASSERT_EQ(p->list.size(), 2u);
+    EXPECT_EQ(p->list[1].get(), world.find("/Root/Child"));
+    p->on_go.invoke();
+    EXPECT_EQ(p->value, 5);
+    EXPECT_EQ(scenes->active_scene()->name, "A");
+    EXPECT_EQ(scenes->active_build_index(), 0);
+}
+
+TEST_F(Scenes, SingleModeReplacesAdditiveKeeps) {
+    scenes->load("A");
+    frames(1);
+    scenes->load("B", LoadMode::additive);
+    frames(1);
+    EXPECT_NE(world.find("/Root"), nullptr);
+    EXPECT_NE(world.find("/InB"), nullptr);
+    EXPECT_EQ(scenes->active_scene()->name, "A") << "an additive load leaves the active scene";
+    GameObject* kept = world.create_object("Kept");
+    world.dont_destroy_on_load(kept);
+    scenes->load(1);
+    frames(1);
+    EXPECT_EQ(world.find("/Root"), nullptr);
+    EXPECT_NE(world.find("/InB"), nullptr);
+    EXPECT_EQ(scenes->scenes().size(), 1u);
+    EXPECT_NE(world.find("/Kept"), nullptr) << "the persistent set survives";
+    EXPECT_FALSE(scenes->load("Nope"));
+    EXPECT_FALSE(scenes->load(9));
+    EXPECT_EQ(scenes->load_async("Nope"), nullptr);
+}
+
+TEST_F(Scenes, HeldActivationStopsAtExactlyNineTenths) {
+    auto op = scenes->load_async("Big");
+    ASSERT_NE(op, nullptr);
+    op->allow_scene_activation = false;
+    std::vector<float> seen;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        seen.push_back(op->progress());
+    }
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]) << "progress never goes back";
+    EXPECT_LT(seen[1], 0.9f) << "a large scene takes several frames";
+    EXPECT_EQ(seen.back(), 0.9f);
+    EXPECT_FALSE(op->is_done());
+    EXPECT_EQ(world.find("/O0"), nullptr);
+    op->allow_scene_activation = true;
+    frames(1);
+    EXPECT_TRUE(op->is_done());
+    EXPECT_EQ(op->progress(), 1.0f);
+    EXPECT_NE(world.find("/O199"), nullptr);
+}
+
+TEST_F(Scenes, TemplatesInstantiateWithTheirOwnReferences) {
+    scenes->load("B");
+    frames(1);
+    GameObject* a = world.instantiate("Thing", Vec3(1, 2, 3));
+    GameObject* b = world.instantiate("Thing", Vec3(4, 5, 6));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->get_component<Probe>()->other.get(), a->find_child("Part"));
+    EXPECT_EQ(b->get_component<Probe>()->other.get(), b->find_child("Part")) << "each copy points into itself";
+    EXPECT_EQ(a->get_component<Probe>()->awakes, 1);
+    EXPECT_FLOAT_EQ(b->position().y, 5.0f);
+    EXPECT_EQ(world.instantiate("Missing"), nullptr);
+    EXPECT_EQ(world.log().count_containing("no template \"Missing\""), 1u);
+}
+
+struct BadFile {
+    const char* text;
+    const char* message;  // the error must contain this
+};
+
+class SceneErrors : public Scenes, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(SceneErrors, NameTheFilePathAndReason) {
+    content->files["scenes/A.json"] = GetParam().text;
+    const std::string error = scenes->check_scene("A");
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+    // Loading it logs the error, loads nothing, and the world goes on.
+    auto op = scenes->load_async("A");
+    frames(3);
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(op->is_done());
+    EXPECT_TRUE(scenes->scenes().empty());
+    EXPECT_GE(world.log().count_containing("not loaded"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneErrors,
+    ::testing::Values(
+        BadFile{"{\"objects\": [", "scenes/A.json: not valid JSON"},
+        BadFile{"[]", "scenes/A.json: /: a scene file is a record"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "nope"}]}]})",
+                "scenes/A.json: /objects/0/components/0/type: unknown component type \"nope\""},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "valu": 1}]}]})",
+                "/objects/0/components/0/valu: unknown field of test_probe"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": "3"}]}]})",
+                "/objects/0/components/0/value: expected int, got string"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "other": {"ref": "/Y"}}]}]})",
+                "/objects/0/components/0/other: no object at /Y"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "label": {"ref": "/X", "component": "text_label"}}]}]})",
+                "/objects/0/components/0/label: the object at /X has no text_label"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "on_go": [{"target": "/X", "component": "test_probe", "operation": "Gone"}]}]}]})",
+                "/objects/0/components/0/on_go/0/operation: unknown operation \"Gone\" of test_probe"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "on_go": [{"target": "/X", "component": "test_probe", "operation": "Go", "arg": "x"}]}]}]})",
+                "test_probe.Go takes no string argument"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "list": [{"ref": "/X"}, 3]}]}]})",
+                "/objects/0/components/0/list/1: expected a reference"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "spawn": {"template": "Nowhere"}}]}]})",
+                "no template \"Nowhere\""},
+        BadFile{R"({"objects": [{"name": "X", "position": [1, 2]}]})", "/objects/0/position: expected a list of 3 numbers"},
+        BadFile{R"({"objects": [{"name": "X", "colour": 1}]})", "/objects/0/colour: unknown key of an object"},
+        BadFile{R"({"objects": [{"components": []}]})", "/objects/0/name: missing"}));
+
+}  // namespace

@@ -304,28 +304,51 @@ void AnimatorState::update(float dt, EventSink& sink) {
     for (int i = 0; i < layer_count(); ++i) update_layer(i, layers_[i], dt, sink);
 }
 
-void AnimatorState::sample_state(const StateDef& s, double time, int bone, const Vec3& in_p, const Quat& in_r,
-                                 Vec3& out_p, Quat& out_r) const {
+// One state's motions at one moment, resolved once per sample rather than per bone.
+struct AnimatorState::StateSample {
+    const ClipUse* a = nullptr;
+    const ClipUse* b = nullptr;
+    float time_a = 0.0f;
+    float time_b = 0.0f;
+    float wb = 0.0f;
+};
+
+AnimatorState::StateSample AnimatorState::prepare(const StateDef& s, double time) const {
     const Blend bl = blend_of(s);
-    auto one = [&](int motion, Vec3& p, Quat& r) {
-        const ClipUse& use = controller_->clips()[s.motions[motion].clip];
-        const int track = use.bone_track[bone];
-        p = in_p;
-        r = in_r;
-        if (track < 0) return;
-        const BoneTrack& bt = use.clip->tracks()[track];
-        const float t = clip_time(*use.clip, time);
-        if (!bt.position.empty()) p = bt.position.sample(t);
-        if (!bt.rotation.empty()) r = bt.rotation.sample(t);
-    };
-    one(bl.a, out_p, out_r);
+    StateSample out;
+    out.a = &controller_->clips()[s.motions[bl.a].clip];
+    out.time_a = clip_time(*out.a->clip, time);
     if (bl.wb > 0.0f) {
-        Vec3 p;
-        Quat r;
-        one(bl.b, p, r);
-        out_p = glm::mix(out_p, p, bl.wb);
-        out_r = slerp_shortest(out_r, r, bl.wb);
+        out.b = &controller_->clips()[s.motions[bl.b].clip];
+        out.time_b = clip_time(*out.b->clip, time);
+        out.wb = bl.wb;
     }
+    return out;
+}
+
+namespace {
+
+void sample_clip(const ClipUse& use, float t, int bone, Vec3& p, Quat& r) {
+    const int track = use.bone_track[bone];
+    if (track < 0) return;
+    const BoneTrack& bt = use.clip->tracks()[track];
+    if (!bt.position.empty()) p = bt.position.sample(t);
+    if (!bt.rotation.empty()) r = bt.rotation.sample(t);
+}
+
+}  // namespace
+
+void AnimatorState::sample_state(const StateSample& s, int bone, Vec3& p, Quat& r) {
+    if (!s.b) {
+        sample_clip(*s.a, s.time_a, bone, p, r);
+        return;
+    }
+    Vec3 pb = p;
+    Quat rb = r;
+    sample_clip(*s.a, s.time_a, bone, p, r);
+    sample_clip(*s.b, s.time_b, bone, pb, rb);
+    p = glm::mix(p, pb, s.wb);
+    r = slerp_shortest(r, rb, s.wb);
 }
 
 void AnimatorState::sample(Pose& pose) const {
@@ -338,24 +361,30 @@ void AnimatorState::sample(Pose& pose) const {
         const float w = l.weight;
         if (w <= 0.0f) continue;
         const LayerDef& def = defs[li];
-        const StateDef& to = def.states[l.state];
+        const StateSample to = prepare(def.states[l.state], l.time);
         const bool fading = l.from_state >= 0 && l.fade_duration > 0.0f;
+        StateSample from;
+        if (fading) from = prepare(def.states[l.from_state], l.from_time);
         const float f = fading ? std::clamp(l.fade_elapsed / l.fade_duration, 0.0f, 1.0f) : 1.0f;
         for (int b : def.bones) {
             const Vec3 in_p = pose.position[b];
             const Quat in_r = pose.rotation[b];
-            Vec3 p;
-            Quat r;
-            sample_state(to, l.time, b, in_p, in_r, p, r);
+            Vec3 p = in_p;
+            Quat r = in_r;
+            sample_state(to, b, p, r);
             if (fading) {
-                Vec3 fp;
-                Quat fr;
-                sample_state(def.states[l.from_state], l.from_time, b, in_p, in_r, fp, fr);
+                Vec3 fp = in_p;
+                Quat fr = in_r;
+                sample_state(from, b, fp, fr);
                 p = glm::mix(fp, p, f);
                 r = slerp_shortest(fr, r, f);
             }
-            pose.position[b] = glm::mix(in_p, p, w);
-            pose.rotation[b] = slerp_shortest(in_r, r, w);
+            if (w < 1.0f) {
+                p = glm::mix(in_p, p, w);
+                r = slerp_shortest(in_r, r, w);
+            }
+            pose.position[b] = p;
+            pose.rotation[b] = r;
             pose.written[b] = 1;
         }
     }

@@ -127,8 +127,9 @@ private:
     void consume_triggers(const Transition& t);
     void update_layer(int layer_index, LayerRun& l, float dt, EventSink& sink);
 
-    void sample_state(const StateDef& s, double time, int bone, const Vec3& in_p, const Quat& in_r, Vec3& out_p,
-                      Quat& out_r) const;
+    struct StateSample;
+    StateSample prepare(const StateDef& s, double time) const;
+    static void sample_state(const StateSample& s, int bone, Vec3& p, Quat& r);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Value> values_;

@@ -64,12 +64,15 @@ void TimelineState::update(float dt, TimelineSink& sink) {
         }
     }
 
-    time_ = std::min(time_ + dt, tl.duration());
-    while (next_mark_ < marks.size() && marks[next_mark_].time <= time_) {
+    const float target = std::min(time_ + dt, tl.duration());
+    while (next_mark_ < marks.size() && marks[next_mark_].time <= target) {
+        // The clock stands at each mark as it is reported, so a signal that pauses holds it there.
+        time_ = std::max(time_, marks[next_mark_].time);
         report(marks[next_mark_++]);
         // A signal may have stopped, restarted or paused this timeline.
         if (mode_ != Mode::playing || run != run_) return;
     }
+    time_ = target;
     report_transforms(sink);
     if (time_ >= tl.duration() && wrap_ == WrapMode::none) stop(sink);
 }

@@ -35,6 +35,10 @@ public:
             std::string tail = slash == std::string::npos ? "" : base.substr(slash);
             auto it = by_name.find(head + "_Baseline" + tail);
             if (it == by_name.end()) it = by_name.find(head + "_Baseline");
+            // BM_Group_Case compares with BM_Group_Baseline when it has no baseline of its own.
+            for (auto cut = head.rfind('_'); it == by_name.end() && cut != std::string::npos && cut > 3;
+                 cut = head.rfind('_', cut - 1))
+                it = by_name.find(head.substr(0, cut) + "_Baseline");
             if (it == by_name.end()) it = by_name.find(fallback);
             if (it == by_name.end() || it->second <= 0) continue;
             std::printf("  %-50s %10.3f  (vs %s)\n", name.c_str(), t / it->second, it->first.c_str());

@@ -1,0 +1,329 @@
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/render/gl/program.hpp"
+#include "engine/render/gl/renderer_impl.hpp"
+#include "engine/render/gl/shaders.hpp"
+#include "engine/render/visibility.hpp"
+
+namespace engine {
+
+Renderer::Renderer(GlProcLoader loader, int width, int height) : impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    const std::string missing = gl::load(r.gl, loader);
+    if (!missing.empty()) throw std::runtime_error("OpenGL entry points missing: " + missing);
+    const auto* version = reinterpret_cast<const char*>(r.gl.GetString(GL_VERSION));
+    r.version = version ? version : "";
+    r.gles = r.version.rfind("OpenGL ES", 0) == 0;
+    r.width = std::max(width, 1);
+    r.height = std::max(height, 1);
+    r.create_programs();
+    r.create_defaults();
+    for (int p = 0; p < primitive_count; ++p) r.upload_mesh(make_primitive(static_cast<Primitive>(p)));
+    r.drain_errors();
+}
+
+Renderer::~Renderer() {
+    Impl& r = *impl_;
+    const gl::Api& gl = r.gl;
+    for (const GpuMesh& m : r.meshes) {
+        gl.DeleteVertexArrays(1, &m.vao);
+        GLuint b[] = {m.vbo, m.ibo};
+        gl.DeleteBuffers(2, b);
+    }
+    for (GLuint t : r.textures) gl.DeleteTextures(1, &t);
+    for (auto& [gen, t] : r.atlas_textures) gl.DeleteTextures(1, &t);
+    for (auto& [id, p] : r.probes) gl.DeleteTextures(1, &p.cube);
+    GLuint defaults[] = {r.white_texture, r.dummy_shadow, r.black_cube};
+    gl.DeleteTextures(3, defaults);
+    gl.DeleteFramebuffers(1, &r.probe_fbo);
+    gl.DeleteRenderbuffers(1, &r.probe_depth);
+    for (InstanceBatch* b : {&r.opaque, &r.transparent, &r.shadow_batch, &r.probe_batch})
+        gl.DeleteBuffers(1, &b->buffer);
+    gl.DeleteBuffers(1, &r.ui_vbo);
+    GLuint vaos[] = {r.empty_vao, r.ui_vao};
+    gl.DeleteVertexArrays(2, vaos);
+    for (GLuint p : {r.scene.id, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
+        gl.DeleteProgram(p);
+    for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
+    gl::destroy_targets(gl, r.targets);
+}
+
+void Renderer::Impl::create_programs() {
+    namespace s = gl::shaders;
+    scene.id = gl::build_program(gl, gles, s::scene_vertex, s::scene_fragment, "scene");
+    auto loc = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
+    const GLuint p = scene.id;
+    scene.view_proj = loc(p, "u_view_proj");
+    scene.shadow_matrix = loc(p, "u_shadow_matrix");
+    scene.eye = loc(p, "u_eye");
+    scene.sky = loc(p, "u_sky");
+    scene.ground = loc(p, "u_ground");
+    scene.dir_count = loc(p, "u_dir_count");
+    scene.dir_direction = loc(p, "u_dir_direction");
+    scene.dir_color = loc(p, "u_dir_color");
+    scene.light_count = loc(p, "u_light_count");
+    scene.light_position = loc(p, "u_light_position");
+    scene.light_color = loc(p, "u_light_color");
+    scene.light_spot = loc(p, "u_light_spot");
+    scene.fog = loc(p, "u_fog");
+    scene.fog_color = loc(p, "u_fog_color");
+    scene.shadow_mode = loc(p, "u_shadow_mode");
+    scene.shadow_texel = loc(p, "u_shadow_texel");
+    scene.shadow_bias = loc(p, "u_shadow_bias");
+    scene.shadow_map = loc(p, "u_shadow_map");
+    scene.probe = loc(p, "u_probe");
+    scene.probe_strength = loc(p, "u_probe_strength");
+
+    depth_program = gl::build_program(gl, gles, s::depth_vertex, s::depth_fragment, "shadow depth");
+    depth_view_proj = loc(depth_program, "u_view_proj");
+
+    extract_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::bloom_extract_fragment, "bloom extract");
+    extract_source = loc(extract_program, "u_source");
+    extract_texel = loc(extract_program, "u_texel");
+    extract_threshold = loc(extract_program, "u_threshold");
+
+    blur_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::blur_fragment, "blur");
+    blur_source = loc(blur_program, "u_source");
+    blur_direction = loc(blur_program, "u_direction");
+
+    fxaa_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::fxaa_fragment, "fxaa");
+    fxaa_source = loc(fxaa_program, "u_source");
+    fxaa_texel = loc(fxaa_program, "u_texel");
+
+    ui_program = gl::build_program(gl, gles, s::ui_vertex, s::ui_fragment, "ui");
+    ui_screen = loc(ui_program, "u_screen");
+    ui_texture = loc(ui_program, "u_texture");
+}
+
+void Renderer::Impl::create_defaults() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_texture = gl::make_texture_2d(gl, 1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST, white);
+    const uint32_t far_depth = 0xffffffffu;
+    dummy_shadow =
+        gl::make_texture_2d(gl, 1, 1, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST, &far_depth);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl.GenTextures(1, &black_cube);
+    gl.BindTexture(GL_TEXTURE_CUBE_MAP, black_cube);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    for (int f = 0; f < 6; ++f)
+        gl.TexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.GenVertexArrays(1, &empty_vao);
+
+    gl.GenVertexArrays(1, &ui_vao);
+    gl.GenBuffers(1, &ui_vbo);
+    gl.BindVertexArray(ui_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    gl.BindVertexArray(0);
+
+    for (InstanceBatch* b : {&opaque, &transparent, &shadow_batch, &probe_batch}) gl.GenBuffers(1, &b->buffer);
+}
+
+MeshId Renderer::Impl::upload_mesh(const MeshData& mesh) {
+    GpuMesh g;
+    gl.GenVertexArrays(1, &g.vao);
+    gl.GenBuffers(1, &g.vbo);
+    gl.GenBuffers(1, &g.ibo);
+    gl.BindVertexArray(g.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (GLuint a = 3; a <= 7; ++a) gl.VertexAttribDivisor(a, 1);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                  GL_STATIC_DRAW);
+    gl.BindVertexArray(0);
+    g.index_count = GLsizei(mesh.indices.size());
+    meshes.push_back(g);
+    bounds.push_back(bounding_sphere(mesh));
+    return MeshId(meshes.size() - 1);
+}
+
+void Renderer::Impl::note_error(std::string message) {
+    ++errors;
+    last_error = std::move(message);
+}
+
+void Renderer::Impl::drain_errors() {
+    for (int guard = 0; guard < 32; ++guard) {
+        const GLenum e = gl.GetError();
+        if (e == GL_NO_ERROR) break;
+        char text[64];
+        std::snprintf(text, sizeof text, "OpenGL error 0x%04x", unsigned(e));
+        note_error(text);
+    }
+}
+
+void Renderer::resize(int width, int height) {
+    impl_->width = std::max(width, 1);
+    impl_->height = std::max(height, 1);
+}
+
+int Renderer::width() const { return impl_->width; }
+int Renderer::height() const { return impl_->height; }
+
+MeshId Renderer::add_mesh(const MeshData& mesh) {
+    const MeshId id = impl_->upload_mesh(mesh);
+    impl_->drain_errors();
+    return id;
+}
+
+size_t Renderer::mesh_count() const { return impl_->meshes.size(); }
+
+TextureId Renderer::add_texture(const Image& image) {
+    Impl& r = *impl_;
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+        r.note_error("texture with no pixels");
+        return 0;
+    }
+    // Upload with row 0 at v = 0, so UI v runs down the image like its rows.
+    const GLuint tex = gl::make_texture_2d(r.gl, image.width, image.height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
+                                           GL_LINEAR, image.rgba.data());
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    r.gl.GenerateMipmap(GL_TEXTURE_2D);
+    r.textures.push_back(tex);
+    r.drain_errors();
+    return TextureId(r.textures.size());
+}
+
+TextureId Renderer::load_texture(const std::string& path) {
+    Impl& r = *impl_;
+    if (const auto it = r.texture_by_path.find(path); it != r.texture_by_path.end()) return it->second;
+    std::string error;
+    const auto image = load_image(path, &error);
+    TextureId id = 0;
+    if (image) {
+        id = add_texture(*image);
+    } else {
+        r.last_error = "cannot load texture " + error;
+    }
+    r.texture_by_path.emplace(path, id);
+    return id;
+}
+
+void Renderer::set_font(const std::string& path) {
+    impl_->font_path = path;
+    impl_->font.reset();
+    impl_->font_tried = false;
+}
+
+void Renderer::set_content_dir(const std::string& dir) { impl_->content_dir = dir; }
+
+Font* Renderer::font() { return impl_->ui_font(); }
+
+Font* Renderer::Impl::ui_font() {
+    if (font || font_tried) return font.get();
+    font_tried = true;
+    const std::string path = font_path.empty() ? find_default_font(content_dir) : font_path;
+    if (path.empty()) {
+        last_error = "no font found; text is not drawn";
+        return nullptr;
+    }
+    try {
+        font = std::make_unique<Font>(path);
+    } catch (const std::exception& e) {
+        last_error = e.what();
+    }
+    return font.get();
+}
+
+void Renderer::set_instancing(bool on) { impl_->instancing = on; }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::render(const RenderFrame& frame) {
+    Impl& r = *impl_;
+    const gl::Api& gl = r.gl;
+    r.stats = RenderStats{};
+    r.stats.instances = uint32_t(frame.instances.size());
+    const QualityParams q = quality_params(frame.quality_level);
+    gl::ensure_frame_targets(gl, r.targets, r.width, r.height, q.msaa_samples);
+    r.stats.msaa_samples = r.targets.actual_samples;
+
+    const float aspect = float(r.width) / float(r.height);
+    const Mat4 view = view_matrix(frame.camera);
+    const Mat4 proj = projection_matrix(frame.camera, aspect);
+    const Mat4 view_proj = proj * view;
+    const Frustum frustum = Frustum::from_matrix(view_proj);
+    const Vec3 eye = frame.camera.position;
+
+    r.gather_lights(frame, frustum, eye, q);
+
+    for (const RenderProbe& p : frame.probes) {
+        const auto it = r.probes.find(p.id);
+        if (p.refresh || it == r.probes.end() || it->second.size != q.probe_size) r.capture_probe(frame, p, q);
+        r.probes[p.id].position = p.position;
+        r.probes[p.id].intensity = p.intensity;
+    }
+
+    Mat4 shadow_matrix(0.0f);
+    const bool shadows = q.shadow_map_size > 0 && r.lights.dir0_shadows;
+    if (shadows) {
+        shadow_matrix = r.shadow_pass(frame, q);
+    } else {
+        gl::ensure_shadow_target(gl, r.targets, 0);
+    }
+    const PostEffects& fx = frame.post;
+    const bool any_effect = fx.bloom || fx.anti_aliasing || fx.vignette || fx.ambient_occlusion ||
+                            fx.screen_space_reflection || fx.motion_blur;
+    const bool direct = !any_effect && r.targets.actual_samples == 0;
+    r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct);
+    if (!direct) r.post_pass(frame, proj, view, view_proj);
+    r.ui_pass(frame.ui);
+    r.prev_view_proj = view_proj;
+    r.has_prev = true;
+    r.drain_errors();
+}
+
+Image Renderer::read_pixels() {
+    Impl& r = *impl_;
+    Image img;
+    img.width = r.width;
+    img.height = r.height;
+    img.rgba.resize(size_t(r.width) * size_t(r.height) * 4);
+    r.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    r.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    r.gl.ReadPixels(0, 0, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // OpenGL's rows run bottom up; images run top down. The window shows no alpha.
+    const size_t row = size_t(r.width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < r.height / 2; ++y) {
+        uint8_t* a = img.rgba.data() + size_t(y) * row;
+        uint8_t* b = img.rgba.data() + size_t(r.height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    r.drain_errors();
+    return img;
+}
+
+bool Renderer::save_png(const std::string& path) {
+    const Image img = read_pixels();
+    if (engine::save_png(img, path)) return true;
+    impl_->last_error = "cannot write " + path;
+    return false;
+}
+
+bool Renderer::gles() const { return impl_->gles; }
+std::string Renderer::gl_version() const { return impl_->version; }
+uint32_t Renderer::gl_errors() const { return impl_->errors; }
+const std::string& Renderer::last_error() const { return impl_->last_error; }
+
+}  // namespace engine

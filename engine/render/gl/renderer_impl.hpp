@@ -1,0 +1,175 @@
+#pragma once
+// The renderer's insides, shared by its pass files.
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/font.hpp"
+#include "engine/render/frustum.hpp"
+#include "engine/render/gl/gl_api.hpp"
+#include "engine/render/gl/targets.hpp"
+#include "engine/render/quality.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/rich_text.hpp"
+#include "engine/render/text_layout.hpp"
+
+namespace engine {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei index_count = 0;
+};
+
+// What one instance sends to the GPU: three model rows, colour, emission (reflectivity in w).
+struct InstanceGpu {
+    Vec4 row0, row1, row2, color, emission;
+};
+
+struct DrawRange {
+    MeshId mesh;
+    uint32_t first, count;
+};
+
+// One pass's instances packed into a stream buffer, in runs of one mesh.
+struct InstanceBatch {
+    GLuint buffer = 0;
+    size_t capacity = 0;  // bytes
+    std::vector<InstanceGpu> staging;
+    std::vector<DrawRange> draws;
+
+    void build(const std::vector<RenderInstance>& instances, const std::vector<uint32_t>& order);
+    void upload(const gl::Api& gl);
+};
+
+struct SceneProgram {
+    GLuint id = 0;
+    GLint view_proj, shadow_matrix, eye, sky, ground, dir_count, dir_direction, dir_color, light_count,
+        light_position, light_color, light_spot, fog, fog_color, shadow_mode, shadow_texel, shadow_bias, shadow_map, probe,
+        probe_strength;
+};
+
+// One variant of the composite pass; `effects` holds the composite_* bits compiled into it.
+struct CompositeProgram {
+    GLuint id = 0;
+    GLint scene, depth, bloom, texel, near_far, up_view, proj, inv_proj, inv_view_proj, prev_view_proj;
+};
+
+enum CompositeBits : uint32_t {
+    composite_bloom = 1,
+    composite_vignette = 2,
+    composite_ao = 4,
+    composite_ssr = 8,
+    composite_motion = 16,
+    composite_luma = 32,
+};
+
+struct ProbeCapture {
+    GLuint cube = 0;
+    int size = 0;
+    Vec3 position{0.0f};
+    float intensity = 1.0f;
+};
+
+struct UiVertex {
+    float x, y, u, v;
+    Vec4 color;
+};
+
+struct UiBatch {
+    GLuint texture;
+    UiRect clip;
+    uint32_t first, count;
+};
+
+// Lights as the scene shader takes them.
+struct LightUniforms {
+    int dir_count = 0;
+    Vec4 dir_direction[2];
+    Vec4 dir_color[2];
+    bool dir0_shadows = false;
+    int count = 0;
+    Vec4 position[16], color[16], spot[16];
+};
+
+struct Renderer::Impl {
+    gl::Api gl;
+    bool gles = false;
+    std::string version;
+    int width = 1, height = 1;
+    bool instancing = true;
+    RenderStats stats;
+    uint32_t errors = 0;
+    std::string last_error;
+
+    std::vector<GpuMesh> meshes;
+    std::vector<BoundingSphere> bounds;
+    std::vector<GLuint> textures;  // TextureId - 1
+    std::map<std::string, TextureId> texture_by_path;
+    GLuint white_texture = 0, dummy_shadow = 0, black_cube = 0, empty_vao = 0;
+
+    SceneProgram scene;
+    GLuint depth_program = 0;
+    GLint depth_view_proj = -1;
+    GLuint extract_program = 0;
+    GLint extract_source = -1, extract_texel = -1, extract_threshold = -1;
+    GLuint blur_program = 0;
+    GLint blur_source = -1, blur_direction = -1;
+    std::map<uint32_t, CompositeProgram> composites;  // by CompositeBits, compiled on first use
+    GLuint fxaa_program = 0;
+    GLint fxaa_source = -1, fxaa_texel = -1;
+    GLuint ui_program = 0;
+    GLint ui_screen = -1, ui_texture = -1;
+
+    gl::Targets targets;
+    InstanceBatch opaque, transparent, shadow_batch, probe_batch;
+    std::vector<uint32_t> visible, counts, scratch, chosen_lights, transparent_order;
+    std::vector<std::pair<float, uint32_t>> light_scratch, depth_order, opaque_order;
+    LightUniforms lights;
+    float shadow_bias = 0.0f;  // depth units
+
+    std::map<uint32_t, ProbeCapture> probes;
+    GLuint probe_fbo = 0, probe_depth = 0;
+    int probe_depth_size = 0;
+
+    Mat4 prev_view_proj{1.0f};
+    bool has_prev = false;
+
+    std::unique_ptr<Font> font;
+    std::string font_path, content_dir;
+    bool font_tried = false;
+    std::map<uint32_t, GLuint> atlas_textures;  // by atlas generation
+    TextLayout text_layout;
+    std::vector<StyledChar> chars;
+    std::vector<GlyphQuad> glyphs;
+    GLuint ui_vao = 0, ui_vbo = 0;
+    size_t ui_capacity = 0;
+    std::vector<UiVertex> ui_vertices;
+    std::vector<UiBatch> ui_batches;
+
+    void create_programs();
+    void create_defaults();
+    MeshId upload_mesh(const MeshData& mesh);
+    void note_error(std::string message);
+    void drain_errors();
+
+    // Passes.
+    void gather_lights(const RenderFrame& frame, const Frustum& frustum, Vec3 eye, const QualityParams& q);
+    void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj, const Mat4& shadow_matrix,
+                            int shadow_mode, const ProbeCapture* probe);
+    uint32_t draw_batch(const InstanceBatch& batch, bool with_color);
+    Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
+    void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
+    // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).
+    void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj, const Mat4& shadow_matrix,
+                    bool shadows, bool direct);
+    void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj);
+    const CompositeProgram& composite_program(uint32_t bits);
+    void ui_pass(const UiDrawList& list);
+    Font* ui_font();
+    GLuint atlas_texture(const FontAtlas& atlas);
+    void flush_ui();
+};
+
+}  // namespace engine

@@ -1,0 +1,355 @@
+#include "engine/render/gl/shaders.hpp"
+
+namespace engine::gl::shaders {
+
+// Per-instance data arrives as three rows of the model matrix, the colour, and the emission with
+// the reflectivity in w.
+const char* const scene_vertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+layout(location = 6) in vec4 i_color;
+layout(location = 7) in vec4 i_emission;
+uniform mat4 u_view_proj;
+uniform mat4 u_shadow_matrix;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec4 v_emission;
+out vec4 v_shadow;
+void main() {
+    vec4 p = vec4(a_position, 1.0);
+    vec3 world = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
+    // Inverse-transpose of rotation * scale without a matrix inverse: divide by the squared scales.
+    vec3 s2 = i_row0.xyz * i_row0.xyz + i_row1.xyz * i_row1.xyz + i_row2.xyz * i_row2.xyz;
+    vec3 n = a_normal / max(s2, vec3(1e-8));
+    v_normal = vec3(dot(i_row0.xyz, n), dot(i_row1.xyz, n), dot(i_row2.xyz, n));
+    v_world = world;
+    v_color = i_color;
+    v_emission = i_emission;
+    v_shadow = u_shadow_matrix * vec4(world, 1.0);
+    gl_Position = u_view_proj * vec4(world, 1.0);
+}
+)";
+
+const char* const scene_fragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec4 v_emission;
+in vec4 v_shadow;
+layout(location = 0) out vec4 o_color;
+uniform vec3 u_eye;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform int u_dir_count;
+uniform vec4 u_dir_direction[MAX_DIRECTIONAL];
+uniform vec4 u_dir_color[MAX_DIRECTIONAL];
+uniform int u_light_count;
+uniform vec4 u_light_position[MAX_LIGHTS];
+uniform vec4 u_light_color[MAX_LIGHTS];
+uniform vec4 u_light_spot[MAX_LIGHTS];
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+uniform int u_shadow_mode;
+uniform float u_shadow_texel;
+uniform float u_shadow_bias;
+uniform sampler2DShadow u_shadow_map;
+uniform samplerCube u_probe;
+uniform float u_probe_strength;
+
+float shadow_factor(vec3 n, vec3 l) {
+    if (u_shadow_mode == 0) return 1.0;
+    vec3 p = v_shadow.xyz / v_shadow.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Slope-scaled bias against self-shadowing acne.
+    float slope = clamp(1.0 - dot(n, l), 0.0, 1.0);
+    p.z -= u_shadow_bias * (1.0 + 3.0 * slope);
+    if (u_shadow_mode == 1) return texture(u_shadow_map, p);
+    float t = u_shadow_texel;
+    float s = texture(u_shadow_map, p + vec3(-t, -t, 0.0));
+    s += texture(u_shadow_map, p + vec3(t, -t, 0.0));
+    s += texture(u_shadow_map, p + vec3(-t, t, 0.0));
+    s += texture(u_shadow_map, p + vec3(t, t, 0.0));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 view = normalize(u_eye - v_world);
+    vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < u_dir_count; ++i) {
+        vec3 l = u_dir_direction[i].xyz;
+        float ndl = max(dot(n, l), 0.0);
+        float lit = (i == 0) ? shadow_factor(n, l) : 1.0;
+        light += u_dir_color[i].rgb * (ndl * lit);
+        vec3 h = normalize(l + view);
+        specular += u_dir_color[i].rgb * (0.15 * lit * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
+    }
+    for (int i = 0; i < u_light_count; ++i) {
+        vec3 d = u_light_position[i].xyz - v_world;
+        float dist2 = dot(d, d);
+        float x = dist2 * u_light_position[i].w;
+        if (x >= 1.0) continue;
+        vec3 l = d * inversesqrt(max(dist2, 1e-6));
+        float att = (1.0 - x) * (1.0 - x);
+        // Point lights carry a cone wider than the sphere, so this factor is 1 for them.
+        att *= smoothstep(u_light_spot[i].w, u_light_color[i].w, dot(-l, u_light_spot[i].xyz));
+        light += u_light_color[i].rgb * (max(dot(n, l), 0.0) * att);
+    }
+    vec3 color = v_color.rgb * light + specular + v_emission.rgb;
+    float reflect_amount = clamp(v_emission.w * u_probe_strength, 0.0, 1.0);
+    if (reflect_amount > 0.0) {
+        vec3 env = texture(u_probe, reflect(-view, n)).rgb;
+        color = mix(color, env, reflect_amount);
+    }
+    if (u_fog.z > 0.5) {
+        float dist = length(u_eye - v_world);
+        float f = clamp((u_fog.y - dist) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+        color = mix(u_fog_color, color, f);
+    }
+    o_color = vec4(color, v_color.a);
+}
+)";
+
+const char* const depth_vertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+uniform mat4 u_view_proj;
+void main() {
+    vec4 p = vec4(a_position, 1.0);
+    gl_Position = u_view_proj * vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
+}
+)";
+
+const char* const depth_fragment = R"(
+void main() {}
+)";
+
+// One triangle covering the screen, generated from the vertex number.
+const char* const fullscreen_vertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const bloom_extract_fragment = R"(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+uniform float u_threshold;
+void main() {
+    vec3 c = texture(u_source, v_uv + vec2(-u_texel.x, -u_texel.y)).rgb;
+    c += texture(u_source, v_uv + vec2(u_texel.x, -u_texel.y)).rgb;
+    c += texture(u_source, v_uv + vec2(-u_texel.x, u_texel.y)).rgb;
+    c += texture(u_source, v_uv + vec2(u_texel.x, u_texel.y)).rgb;
+    c *= 0.25;
+    float peak = max(c.r, max(c.g, c.b));
+    float keep = max(peak - u_threshold, 0.0) / max(peak, 1e-4);
+    o_color = vec4(c * keep, 1.0);
+}
+)";
+
+// Nine-tap Gaussian in five bilinear fetches along u_direction.
+const char* const blur_fragment = R"(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_direction;
+void main() {
+    vec3 c = texture(u_source, v_uv).rgb * 0.2270270270;
+    vec2 o1 = u_direction * 1.3846153846;
+    vec2 o2 = u_direction * 3.2307692308;
+    c += texture(u_source, v_uv + o1).rgb * 0.3162162162;
+    c += texture(u_source, v_uv - o1).rgb * 0.3162162162;
+    c += texture(u_source, v_uv + o2).rgb * 0.0702702703;
+    c += texture(u_source, v_uv - o2).rgb * 0.0702702703;
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// Motion blur, reflections and ambient occlusion are screen-space approximations that read only
+// the scene's colour and depth: cheap enough for a phone. Each effect is compiled in only when
+// switched on (HC_BLOOM, HC_VIGNETTE, HC_AO, HC_SSR, HC_MOTION, HC_LUMA), so a pass pays for
+// nothing it does not use.
+const char* const composite_fragment = R"(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_scene;
+uniform sampler2D u_depth;
+uniform sampler2D u_bloom;
+uniform vec2 u_texel;
+uniform vec2 u_near_far;
+uniform vec3 u_up_view;
+uniform mat4 u_proj;
+uniform mat4 u_inv_proj;
+uniform mat4 u_inv_view_proj;
+uniform mat4 u_prev_view_proj;
+
+float linear_depth(float d) {
+    float z = d * 2.0 - 1.0;
+    float n = u_near_far.x;
+    float f = u_near_far.y;
+    return 2.0 * n * f / (f + n - z * (f - n));
+}
+
+vec3 view_position(vec2 uv) {
+    float d = texture(u_depth, uv).r;
+    vec4 p = u_inv_proj * vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
+    return p.xyz / p.w;
+}
+
+void main() {
+    vec2 uv = v_uv;
+    vec3 c = texture(u_scene, uv).rgb;
+#if defined(HC_AO) || defined(HC_SSR) || defined(HC_MOTION)
+    float depth = texture(u_depth, uv).r;
+#endif
+#ifdef HC_MOTION
+    {
+        vec4 world = u_inv_view_proj * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+        world /= world.w;
+        vec4 prev = u_prev_view_proj * world;
+        vec2 velocity = uv - (prev.xy / prev.w * 0.5 + 0.5);
+        float len = length(velocity);
+        if (len > 0.04) velocity *= 0.04 / len;
+        vec3 sum = c;
+        for (int i = 1; i <= 5; ++i) {
+            float t = float(i) / 5.0 - 0.5;
+            sum += texture(u_scene, uv + velocity * t).rgb;
+        }
+        c = sum / 6.0;
+    }
+#endif
+#ifdef HC_SSR
+    if (depth < 1.0) {
+        vec3 p = view_position(uv);
+        vec3 px = view_position(uv + vec2(u_texel.x, 0.0)) - p;
+        vec3 py = view_position(uv + vec2(0.0, u_texel.y)) - p;
+        vec3 n = normalize(cross(px, py));
+        if (dot(n, p) > 0.0) n = -n;
+        // Only surfaces facing up (streets, roofs) mirror, like wet ground.
+        float facing_up = smoothstep(0.7, 0.95, dot(n, u_up_view));
+        if (facing_up > 0.0) {
+            vec3 v = normalize(p);
+            vec3 r = reflect(v, n);
+            float step_len = max(0.5, -p.z * 0.05);
+            vec3 q = p;
+            float hit = 0.0;
+            vec3 reflected = vec3(0.0);
+            for (int i = 0; i < 12; ++i) {
+                q += r * step_len;
+                step_len *= 1.3;
+                vec4 clip = u_proj * vec4(q, 1.0);
+                vec2 s = clip.xy / clip.w * 0.5 + 0.5;
+                if (clip.w <= 0.0 || s.x < 0.0 || s.x > 1.0 || s.y < 0.0 || s.y > 1.0) break;
+                float scene_z = view_position(s).z;
+                if (q.z < scene_z && scene_z - q.z < step_len * 2.0) {
+                    vec2 edge = min(s, 1.0 - s);
+                    hit = clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0);
+                    reflected = texture(u_scene, s).rgb;
+                    break;
+                }
+            }
+            float fresnel = pow(1.0 - max(dot(-v, n), 0.0), 3.0);
+            c = mix(c, reflected, hit * facing_up * (0.2 + 0.5 * fresnel));
+        }
+    }
+#endif
+#ifdef HC_AO
+    if (depth < 1.0) {
+        float z = linear_depth(depth);
+        float radius = clamp(60.0 / z, 2.0, 24.0);
+        float occlusion = 0.0;
+        for (int i = 0; i < 8; ++i) {
+            float a = float(i) * 0.785398 + 0.3;
+            float r = radius * (0.5 + 0.5 * float(i & 1));
+            vec2 s = uv + vec2(cos(a), sin(a)) * r * u_texel;
+            float zi = linear_depth(texture(u_depth, s).r);
+            float diff = z - zi;
+            if (diff > 0.05 && diff < 3.0) occlusion += 1.0 - diff / 3.0;
+        }
+        c *= 1.0 - 0.6 * occlusion / 8.0;
+    }
+#endif
+#ifdef HC_BLOOM
+    c += texture(u_bloom, uv).rgb * 0.9;
+#endif
+    c = clamp(c, 0.0, 1.0);
+#ifdef HC_VIGNETTE
+    c *= 1.0 - 0.55 * smoothstep(0.45, 1.1, length(uv - 0.5) * 1.41421);
+#endif
+#ifdef HC_LUMA
+    o_color = vec4(c, dot(c, vec3(0.299, 0.587, 0.114)));
+#else
+    o_color = vec4(c, 1.0);
+#endif
+}
+)";
+
+// Fast approximate anti-aliasing: blur along the local edge direction found from luma, which the
+// composite pass leaves in alpha.
+const char* const fxaa_fragment = R"(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_source;
+uniform vec2 u_texel;
+void main() {
+    float nw = texture(u_source, v_uv + vec2(-1.0, -1.0) * u_texel).a;
+    float ne = texture(u_source, v_uv + vec2(1.0, -1.0) * u_texel).a;
+    float sw = texture(u_source, v_uv + vec2(-1.0, 1.0) * u_texel).a;
+    float se = texture(u_source, v_uv + vec2(1.0, 1.0) * u_texel).a;
+    vec4 centre = texture(u_source, v_uv);
+    float m = centre.a;
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
+    vec3 a = 0.5 * (texture(u_source, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(u_source, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_source, v_uv - dir * 0.5).rgb +
+                               texture(u_source, v_uv + dir * 0.5).rgb);
+    float lb = dot(b, vec3(0.299, 0.587, 0.114));
+    vec3 c = (lb < lo || lb > hi) ? a : b;
+    if (hi - lo < 0.02) c = centre.rgb;
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const char* const ui_vertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const ui_fragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_texture;
+void main() {
+    o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+}  // namespace engine::gl::shaders

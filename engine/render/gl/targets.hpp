@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/render/gl/gl_api.hpp"
+
+namespace engine::gl {
+
+// The offscreen buffers of one frame size: the (multisampled) scene, its resolved colour and
+// depth, the post-effect intermediates and the shadow map.
+struct Targets {
+    int width = 0, height = 0;
+    int samples = 0;        // what was asked
+    int actual_samples = 0; // what the context gave
+    bool hdr = true;        // half-float colour; falls back to 8 bits where not renderable
+    GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+    GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
+    GLuint ldr_fbo = 0, ldr_color = 0;
+    GLuint bloom_fbo[2] = {0, 0}, bloom_color[2] = {0, 0};
+    int bloom_width = 0, bloom_height = 0;
+    int shadow_size = 0;
+    GLuint shadow_fbo = 0, shadow_depth = 0;
+};
+
+// (Re)creates the frame buffers when the size or sample count changed.
+void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples);
+// (Re)creates the shadow map when its size changed; size 0 frees it.
+void ensure_shadow_target(const Api& gl, Targets& t, int size);
+void destroy_targets(const Api& gl, Targets& t);
+
+GLuint make_texture_2d(const Api& gl, int width, int height, GLenum internal_format, GLenum format, GLenum type,
+                       GLenum filter, const void* pixels = nullptr);
+
+}  // namespace engine::gl

@@ -386,6 +386,10 @@ float NavCrowd::facing_degrees(NavAgentId id) const {
     return a ? a->facing : 0.0f;
 }
 
+void NavCrowd::set_facing_degrees(NavAgentId id, float degrees) {
+    if (Agent* a = find(id)) a->facing = wrap_degrees(degrees);
+}
+
 glm::vec3 NavCrowd::forward(NavAgentId id) const {
     const float yaw = facing_degrees(id) * pi / 180.0f;
     return {std::sin(yaw), 0.0f, std::cos(yaw)};

@@ -16,6 +16,8 @@ struct NavAgentParams {
     float stopping_distance = 0.0f;  // the agent stops this far along the path from its destination (m)
     float radius = 0.5f;
     float height = 2.0f;
+
+    bool operator==(const NavAgentParams&) const = default;
 };
 
 // Names an agent of one crowd; stays invalid once the agent is removed.
@@ -84,6 +86,8 @@ class NavCrowd {
     glm::vec3 velocity(NavAgentId id) const;
     // Heading in degrees about the vertical axis; 0 faces +z, 90 faces +x.
     float facing_degrees(NavAgentId id) const;
+    // Turns the agent at once (its object was turned by someone else); the crowd turns it on from there.
+    void set_facing_degrees(NavAgentId id, float degrees);
     glm::vec3 forward(NavAgentId id) const;
     // Length of the path still to walk to the destination (to the closest reachable point when
     // the destination cannot be reached); 0 without a path.

@@ -208,9 +208,13 @@ TEST(NavCrowd, DisabledAgentKeepsNoPathAndDoesNotMove) {
     run(crowd, 1.0f);
     EXPECT_EQ(crowd.position(agent), frozen);
 
+    EXPECT_FALSE(crowd.destination(agent));
+
     crowd.set_enabled(agent, true);
     EXPECT_TRUE(crowd.on_mesh(agent));
-    EXPECT_FALSE(crowd.has_path(agent));  // the old destination is not resumed
+    EXPECT_FALSE(crowd.has_path(agent));  // the old destination is not resumed,
+    crowd.set_mesh(open_floor_mesh());    // not even when the agents are seated again
+    EXPECT_FALSE(crowd.has_path(agent));
     run(crowd, 1.0f);
     EXPECT_LT(flat_distance(crowd.position(agent), frozen), 0.01f);
     EXPECT_TRUE(crowd.set_destination(agent, {18, 0, 10}));

@@ -1,5 +1,6 @@
 #include "app/runtime.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/nav/navigation_system.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/register_game.hpp"
 
@@ -11,6 +12,7 @@ void register_all_components() {
     done = true;
     engine::register_ui_components();
     engine::register_audio_components();
+    engine::register_nav_components();
     game::register_game_components();
 }
 

@@ -11,3 +11,11 @@
 #include "engine/anim/rig.hpp"
 #include "engine/anim/timeline.hpp"
 #include "engine/anim/timeline_state.hpp"
+#include "engine/anim/animation_system.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/anim/timeline_player.hpp"
+
+namespace engine {
+// Registers animator and timeline_player and installs the animation system on every world.
+void register_anim_components();
+}  // namespace engine

@@ -1,4 +1,5 @@
 #include "app/runtime.hpp"
+#include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/ui/ui.hpp"
@@ -13,6 +14,7 @@ void register_all_components() {
     engine::register_ui_components();
     engine::register_audio_components();
     engine::register_nav_components();
+    engine::register_anim_components();
     game::register_game_components();
 }
 

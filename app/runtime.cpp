@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/installers.hpp"
+#include "engine/nav/nav.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene.hpp"
 
@@ -57,6 +58,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);
     engine::install_modules(w);
+    if (!options_.memory_prefs)
+        if (auto* nav = w.service<engine::NavigationSystem>()) nav->set_cache_directory(options_.data_dir / "navmesh");
     startup_error_ = scenes_->load_build_list();
     if (!startup_error_.empty()) w.log().error(startup_error_);
 }

@@ -320,3 +320,50 @@ TEST_F(AnimWorld, SceneFilesSetEveryFieldAndPlayOnStartRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own humanoid rig template, on the game's content.
+class RigTemplate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_test_types();
+        world.set_content(std::make_shared<DirectoryContent>(std::string(HC_SOURCE_DIR) + "/content"));
+        install_modules(world);
+    }
+    World world;
+    SceneManager scenes{world};
+};
+
+TEST_F(RigTemplate, AnInstanceRunsTheEnemyControllerOnItsBones) {
+    GameObject* rig = world.instantiate("humanoid_rig", Vec3(0), Quat(1, 0, 0, 0));
+    ASSERT_NE(rig, nullptr);
+    auto* a = rig->get_component<animator>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->ready());
+    for (const auto& line : world.log().lines()) EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+
+    GameObject* hips = a->bone(anim::HumanBone::hips);
+    GameObject* left_leg = a->bone(anim::HumanBone::left_upper_leg);
+    ASSERT_NE(hips, nullptr);
+    ASSERT_NE(left_leg, nullptr);
+    ASSERT_NE(a->bone(anim::HumanBone::right_toes), nullptr);
+
+    a->set_float("InputVertical", 1.0f);
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 40; ++i) {
+        world.step(1.0 / 60.0);
+        const float swing = (left_leg->local_rotation() * Vec3(0, -1, 0)).z;
+        lowest = std::min(lowest, swing);
+        highest = std::max(highest, swing);
+    }
+    EXPECT_EQ(a->current_state_name(), "Locomotion");
+    EXPECT_GT(highest - lowest, 0.5f);  // the running leg swings forward and back
+
+    a->set_trigger("GetUpFromBack");
+    world.step(1.0 / 60.0);
+    EXPECT_EQ(a->current_state_name(), "GetUpBack");
+    EXPECT_LT(hips->local_position().y, 0.3f);  // lying on the ground
+}
+
+}  // namespace

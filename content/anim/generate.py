@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the procedural humanoid clips into clips/ beside this script.
+"""Writes the procedural humanoid clips into clips/ beside this script, and the humanoid rig
+template (templates/humanoid_rig.json under the content folder) from rigs/humanoid.json.
 
 Bones follow rigs/humanoid.json: y up, the character faces +z, its left is +x. Limbs that hang
 down swing forward with a negative x angle; the spine and head lean forward with a positive one.
@@ -304,12 +305,42 @@ def dump(value, indent=0):
     return pad + json.dumps(value)
 
 
+def rig_template():
+    """One object whose children are the rig's bones at their rest placement, animated by the
+    enemy controller through the rig's humanoid map."""
+    with open(os.path.join(HERE, "rigs", "humanoid.json")) as f:
+        rig = json.load(f)
+    nodes = {}
+    root = {
+        "name": "HumanoidRig",
+        "components": [{"type": "animator", "controller": {"asset": "anim/enemy"},
+                        "avatar": {"asset": "anim/rigs/humanoid"}}],
+        "children": [],
+    }
+    for bone in rig["bones"]:
+        node = {"name": bone["name"], "position": bone.get("position", [0, 0, 0])}
+        if "rotation" in bone:
+            node["rotation"] = bone["rotation"]
+        node["children"] = []
+        nodes[bone["name"]] = node
+        parent = nodes[bone["parent"]]["children"] if bone.get("parent") else root["children"]
+        parent.append(node)
+    for node in nodes.values():
+        if not node["children"]:
+            del node["children"]
+    return root
+
+
 def main():
     out_dir = os.path.join(HERE, "clips")
     os.makedirs(out_dir, exist_ok=True)
     for name, make in CLIPS.items():
         with open(os.path.join(out_dir, name + ".json"), "w") as f:
             f.write(dump(make().to_json()) + "\n")
+    templates = os.path.join(HERE, "..", "templates")
+    os.makedirs(templates, exist_ok=True)
+    with open(os.path.join(templates, "humanoid_rig.json"), "w") as f:
+        f.write(json.dumps(rig_template(), indent=2) + "\n")
 
 
 if __name__ == "__main__":

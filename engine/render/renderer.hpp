@@ -61,6 +61,8 @@ public:
 
     void render(const RenderFrame& frame);
     const RenderStats& stats() const;
+    // Waits until the GPU has finished every command given so far (for timing).
+    void finish();
 
     // What the default framebuffer holds now (call after render(), before the swap), top row first.
     Image read_pixels();

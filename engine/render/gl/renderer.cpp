@@ -246,6 +246,8 @@ void Renderer::set_instancing(bool on) { impl_->instancing = on; }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
+void Renderer::finish() { impl_->gl.Finish(); }
+
 void Renderer::render(const RenderFrame& frame) {
     Impl& r = *impl_;
     const gl::Api& gl = r.gl;

@@ -1,0 +1,268 @@
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <filesystem>
+
+#include "tests/engine/render/gl_test.hpp"
+#include "tests/engine/render/support/city_fixture.hpp"
+
+namespace hc_test {
+namespace {
+
+using namespace engine;
+
+RenderInstance box_at(Vec3 p, Vec3 scale = Vec3(1.0f), Vec4 color = Vec4(0.8f, 0.8f, 0.8f, 1.0f)) {
+    RenderInstance in;
+    in.mesh = MeshId(Primitive::box);
+    in.model = glm::scale(glm::translate(Mat4(1.0f), p), scale);
+    in.color = color;
+    return in;
+}
+
+// A grey box on a ground plane, a sun from the upper left, seen from 6 m behind and 2 m up.
+RenderFrame small_scene() {
+    RenderFrame f;
+    f.camera.position = Vec3(0, 2, -6);
+    f.camera.rotation = glm::angleAxis(glm::radians(15.0f), Vec3(1, 0, 0));  // tilt down a little
+    f.clear_color = Vec4(0.1f, 0.1f, 0.3f, 1.0f);
+    f.quality_level = 0;
+    RenderInstance ground;
+    ground.mesh = MeshId(Primitive::plane);
+    ground.color = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
+    f.instances.push_back(ground);
+    f.instances.push_back(box_at({0, 0.5f, 0}));
+    RenderLight sun;
+    sun.kind = LightKind::directional;
+    sun.direction = glm::normalize(Vec3(0.6f, -1.0f, 0.3f));
+    sun.intensity = 0.8f;
+    sun.shadows = true;
+    f.lights.push_back(sun);
+    return f;
+}
+
+// The pixel at a world point, as this frame's camera sees it on a w x h picture.
+const uint8_t* pixel_at(const Image& img, const RenderFrame& f, Vec3 world) {
+    const Mat4 vp = projection_matrix(f.camera, float(img.width) / float(img.height)) * view_matrix(f.camera);
+    const Vec4 clip = vp * Vec4(world, 1.0f);
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * float(img.width);
+    const float y = (0.5f - clip.y / clip.w * 0.5f) * float(img.height);
+    return img.pixel(std::clamp(int(x), 0, img.width - 1), std::clamp(int(y), 0, img.height - 1));
+}
+
+int brightness(const uint8_t* p) { return int(p[0]) + int(p[1]) + int(p[2]); }
+
+class SceneRender : public GlTest {};
+
+TEST_F(SceneRender, ABoxAheadIsDrawnAndOneBehindIsCulled) {
+    RenderFrame f = small_scene();
+    const Image base = draw(f);
+    const uint8_t* centre = pixel_at(base, f, {0, 0.5f, -0.5f});
+    EXPECT_GT(std::abs(int(centre[2]) - int(0.3f * 255)), 20) << "the box face, not the sky, is at its centre";
+    const uint32_t drawn = renderer()->stats().instances_drawn;
+    f.instances.push_back(box_at({0, 0.5f, -20}));
+    const Image with_hidden = draw(f);
+    EXPECT_EQ(renderer()->stats().instances_drawn, drawn);
+    EXPECT_EQ(differing_pixels(base, with_hidden, 0), 0u);
+}
+
+TEST_F(SceneRender, InstancingDrawsOncePerMeshAndLooksTheSameAsOneDrawPerObject) {
+    RenderFrame f = small_scene();
+    for (int i = 0; i < 12; ++i) {
+        f.instances.push_back(box_at({-3.0f + 0.5f * float(i), 0.2f, 2.0f}, Vec3(0.3f)));
+        RenderInstance ball = box_at({-3.0f + 0.5f * float(i), 1.2f, 2.0f}, Vec3(0.3f), Vec4(0.9f, 0.3f, 0.2f, 1));
+        ball.mesh = MeshId(Primitive::sphere);
+        f.instances.push_back(ball);
+    }
+    const Image instanced = draw(f);
+    EXPECT_EQ(renderer()->stats().scene_draw_calls, 3u) << "plane, boxes, spheres";
+    renderer()->set_instancing(false);
+    const Image single = draw(f);
+    EXPECT_EQ(renderer()->stats().scene_draw_calls, renderer()->stats().instances_drawn);
+    EXPECT_EQ(renderer()->stats().instances_drawn, 26u);
+    EXPECT_LE(differing_pixels(instanced, single, 1), 0u);
+}
+
+TEST_F(SceneRender, OnlyEnabledLightsShine) {
+    RenderFrame f = small_scene();
+    const Image dark = draw(f);
+    RenderLight red;
+    red.kind = LightKind::point;
+    red.position = Vec3(0, 1.0f, -1.5f);
+    red.color = Vec3(1, 0, 0);
+    red.intensity = 3.0f;
+    red.range = 5.0f;
+    f.lights.push_back(red);
+    const Image lit = draw(f);
+    const Vec3 face(0, 0.5f, -0.5f);
+    EXPECT_GT(int(pixel_at(lit, f, face)[0]), int(pixel_at(dark, f, face)[0]) + 40);
+    EXPECT_EQ(renderer()->stats().lights_used, 1u);
+    f.lights.back().enabled = false;
+    EXPECT_EQ(differing_pixels(dark, draw(f), 0), 0u);
+    EXPECT_EQ(renderer()->stats().lights_used, 0u);
+}
+
+TEST_F(SceneRender, SpotLightsStayInsideTheirCone) {
+    RenderFrame f = small_scene();
+    f.instances.resize(1);  // ground only
+    const Image dark = draw(f);
+    RenderLight spot;
+    spot.kind = LightKind::spot;
+    spot.position = Vec3(-1.5f, 3, 0);
+    spot.direction = Vec3(0, -1, 0);
+    spot.spot_angle = 30.0f;
+    spot.range = 6.0f;
+    spot.intensity = 3.0f;
+    f.lights.push_back(spot);
+    const Image lit = draw(f);
+    EXPECT_GT(brightness(pixel_at(lit, f, {-1.5f, 0, 0})), brightness(pixel_at(dark, f, {-1.5f, 0, 0})) + 60);
+    EXPECT_EQ(brightness(pixel_at(lit, f, {1.5f, 0, 0})), brightness(pixel_at(dark, f, {1.5f, 0, 0})));
+}
+
+TEST_F(SceneRender, FogFadesTowardItsColour) {
+    RenderFrame f = small_scene();
+    f.fog = {true, Vec3(1, 0, 1), 0.0f, 30.0f};
+    const Image light_fog = draw(f);
+    f.fog.end = 1.0f;
+    const Image thick = draw(f);
+    const uint8_t* p = pixel_at(thick, f, {0, 0.5f, -0.5f});
+    EXPECT_GE(p[0], 250);
+    EXPECT_LE(p[1], 5);
+    EXPECT_GE(p[2], 250);
+    const uint8_t* q = pixel_at(light_fog, f, {0, 0.5f, -0.5f});
+    EXPECT_GT(int(q[0]) - int(q[1]), 10) << "some magenta at 6 m of 30";
+    EXPECT_LT(q[0], 250);
+}
+
+TEST_F(SceneRender, EmissionAndBlendingShow) {
+    RenderFrame f = small_scene();
+    const Image plain = draw(f);
+    f.instances[1].emission = Vec4(1, 1, 1, 1);
+    const Image glowing = draw(f);
+    const Vec3 face(0, 0.5f, -0.5f);
+    EXPECT_GT(brightness(pixel_at(glowing, f, face)), brightness(pixel_at(plain, f, face)) + 100);
+    f.instances[1].emission = Vec4(0.0f);
+    f.instances[1].color = Vec4(0, 1, 0, 1);
+    f.instances.push_back(box_at({0, 0.5f, -2.0f}, Vec3(1.0f), Vec4(1, 0, 0, 0.5f)));
+    const Image blended = draw(f);
+    const uint8_t* p = pixel_at(blended, f, {0, 0.5f, -2.5f});
+    EXPECT_GT(p[0], 40) << "the red glass";
+    EXPECT_GT(p[1], 20) << "the green box behind it";
+}
+
+TEST_F(SceneRender, ShadowsComeWithQualityOne) {
+    RenderFrame f = small_scene();
+    const Vec3 behind_box(0.75f, 0.0f, 0.3f);  // ground on the far side of the box from the sun
+    const Vec3 open_ground(-2.5f, 0.0f, -1.5f);
+    f.quality_level = 0;
+    const Image none = draw(f);
+    f.quality_level = 1;
+    const Image shadowed = draw(f);
+    EXPECT_EQ(renderer()->stats().shadow_map_size, 1024);
+    EXPECT_GT(renderer()->stats().shadow_draw_calls, 0u);
+    EXPECT_LT(brightness(pixel_at(shadowed, f, behind_box)), brightness(pixel_at(none, f, behind_box)) - 40);
+    EXPECT_NEAR(brightness(pixel_at(shadowed, f, open_ground)), brightness(pixel_at(none, f, open_ground)), 12);
+    f.lights[0].shadows = false;
+    draw(f);
+    EXPECT_EQ(renderer()->stats().shadow_map_size, 0) << "no shadow-casting light, no shadow pass";
+}
+
+TEST_F(SceneRender, EachPostEffectChangesThePicture) {
+    RenderFrame f;
+    build_city(f);
+    f.quality_level = 0;
+    const Image base = draw(f, 320, 180);
+    struct Case {
+        const char* name;
+        bool PostEffects::*flag;
+    };
+    const Case cases[] = {
+        {"bloom", &PostEffects::bloom},
+        {"anti-aliasing", &PostEffects::anti_aliasing},
+        {"vignette", &PostEffects::vignette},
+        {"ambient occlusion", &PostEffects::ambient_occlusion},
+        {"screen-space reflection", &PostEffects::screen_space_reflection},
+    };
+    for (const Case& c : cases) {
+        f.post = {};
+        f.post.*c.flag = true;
+        const Image changed = draw(f, 320, 180);
+        EXPECT_GT(differing_pixels(base, changed), 50u) << c.name;
+        f.post.*c.flag = false;
+        EXPECT_EQ(differing_pixels(base, draw(f, 320, 180), 0), 0u) << c.name << " switched off again";
+    }
+    f.post = {};
+    f.post.vignette = true;
+    const Image vignette = draw(f, 320, 180);
+    EXPECT_LT(brightness(vignette.pixel(2, 2)), brightness(base.pixel(2, 2)) - 30) << "corners darken";
+    EXPECT_NEAR(brightness(vignette.pixel(160, 90)), brightness(base.pixel(160, 90)), 3) << "the centre does not";
+}
+
+TEST_F(SceneRender, MotionBlurSmearsWhenTheCameraMoves) {
+    RenderFrame f;
+    build_city(f);
+    f.quality_level = 0;
+    f.post.motion_blur = true;
+    draw(f, 320, 180);
+    const Image still = draw(f, 320, 180);  // same camera as the frame before: nothing to smear
+    f.post.motion_blur = false;
+    EXPECT_LE(differing_pixels(still, draw(f, 320, 180), 2), 20u);
+    draw(f, 320, 180);
+    f.camera.rotation = glm::angleAxis(glm::radians(3.0f), Vec3(0, 1, 0)) * f.camera.rotation;
+    const Image sharp = draw(f, 320, 180);
+    f.post.motion_blur = true;
+    f.camera.rotation = glm::angleAxis(glm::radians(-3.0f), Vec3(0, 1, 0)) * f.camera.rotation;
+    draw(f, 320, 180);
+    f.camera.rotation = glm::angleAxis(glm::radians(3.0f), Vec3(0, 1, 0)) * f.camera.rotation;
+    const Image blurred = draw(f, 320, 180);
+    EXPECT_GT(differing_pixels(sharp, blurred), 500u);
+}
+
+TEST_F(SceneRender, ProbesCaptureOnFirstSightAndOnRequestOnly) {
+    RenderFrame f = small_scene();
+    f.instances[0].reflectivity = 0.8f;
+    f.instances.push_back(box_at({2.0f, 0.5f, 0.0f}, Vec3(1.0f), Vec4(1, 0.1f, 0.1f, 1)));
+    f.instances.back().emission = Vec4(2, 0, 0, 1);
+    const Image without = draw(f);
+    f.probes.push_back({1, Vec3(0, 1, 0), 1.0f, false});
+    const Image with = draw(f);
+    EXPECT_EQ(renderer()->stats().probe_faces_rendered, 6u);
+    EXPECT_GT(differing_pixels(without, with), 100u) << "the reflective ground shows the probe's picture";
+    draw(f);
+    EXPECT_EQ(renderer()->stats().probe_faces_rendered, 0u);
+    f.probes[0].refresh = true;
+    draw(f);
+    EXPECT_EQ(renderer()->stats().probe_faces_rendered, 6u);
+    EXPECT_GT(renderer()->stats().probe_draw_calls, 0u);
+}
+
+TEST_F(SceneRender, ScreenshotsHoldWhatWasDrawn) {
+    RenderFrame f = small_scene();
+    const Image shown = draw(f);
+    const std::string path = (std::filesystem::temp_directory_path() / "hc_render_shot.png").string();
+    ASSERT_TRUE(renderer()->save_png(path));
+    const auto saved = load_image(path);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->rgba, shown.rgba);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(renderer()->save_png("/nonexistent/dir/x.png"));
+}
+
+TEST_F(SceneRender, CustomMeshesDraw) {
+    RenderFrame f = small_scene();
+    f.instances.resize(1);
+    const Image ground_only = draw(f);
+    MeshData tri;
+    tri.vertices = {{Vec3(-1, 0, 0), Vec3(0, 0, -1)}, {Vec3(0, 2, 0), Vec3(0, 0, -1)}, {Vec3(1, 0, 0), Vec3(0, 0, -1)}};
+    tri.indices = {0, 1, 2};
+    const MeshId id = renderer()->add_mesh(tri);
+    EXPECT_EQ(id, MeshId(primitive_count));
+    RenderInstance in;
+    in.mesh = id;
+    in.color = Vec4(1, 1, 0, 1);
+    f.instances.push_back(in);
+    EXPECT_GT(differing_pixels(ground_only, draw(f)), 100u);
+    f.instances.back().mesh = 999;  // unknown meshes are skipped, not drawn from garbage
+    EXPECT_EQ(differing_pixels(ground_only, draw(f), 0), 0u);
+}
+
+}  // namespace
+}  // namespace hc_test

@@ -1,0 +1,152 @@
+#include <filesystem>
+
+#include "tests/engine/render/gl_test.hpp"
+
+namespace hc_test {
+namespace {
+
+using namespace engine;
+
+// Nothing in 3D: a black picture for the UI to draw on.
+RenderFrame black_frame() {
+    RenderFrame f;
+    f.clear_color = Vec4(0, 0, 0, 1);
+    f.quality_level = 0;
+    return f;
+}
+
+// Pixels inside (or outside) a rectangle that pass a test.
+template <class Pred>
+size_t count_in(const Image& img, const UiRect& r, bool inside, Pred pred) {
+    size_t n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (r.contains(Vec2(float(x) + 0.5f, float(y) + 0.5f)) == inside && pred(img.pixel(x, y))) ++n;
+    return n;
+}
+
+bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }
+bool red(const uint8_t* p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; }
+
+class UiRender : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (!IsSkipped() && !renderer()->font()) GTEST_SKIP() << "no font: " << renderer()->last_error();
+    }
+};
+
+TEST_F(UiRender, TextDrawsInsideItsRectangleOnly) {
+    RenderFrame f = black_frame();
+    const UiRect box{10, 10, 140, 40};
+    f.ui.add_text(box, "Hello", {24.0f});
+    const Image img = draw(f);
+    EXPECT_GT(count_in(img, box, true, lit), 60u);
+    EXPECT_EQ(count_in(img, box, false, lit), 0u);
+    EXPECT_EQ(renderer()->stats().ui_draw_calls, 1u);
+
+    f.ui.clear();
+    f.ui.add_text(box, "Hello", {48.0f});
+    EXPECT_GT(count_in(draw(f), box, true, lit), count_in(img, box, true, lit)) << "bigger text covers more";
+}
+
+TEST_F(UiRender, ColourMarkupShowsItsColour) {
+    RenderFrame f = black_frame();
+    const UiRect box{10, 10, 140, 60};
+    auto yellow = [](const uint8_t* p) { return p[0] > 180 && p[1] > 180 && p[2] < 60; };
+    f.ui.add_text(box, "<color=yellow>WWW</color>", {30.0f});
+    EXPECT_GT(count_in(draw(f), box, true, yellow), 30u);
+    f.ui.clear();
+    f.ui.add_text(box, "<color=yellow>WWW</color>", {30.0f, Vec4(1.0f), TextAlign::upper_left, false});
+    EXPECT_EQ(count_in(draw(f), box, true, yellow), 0u) << "plain text shows the tags in white";
+}
+
+TEST_F(UiRender, FillAmountsCoverTheirShare) {
+    struct Case {
+        const char* what;
+        FillMethod method;
+        int origin;
+        float amount;
+        Vec2 filled, empty;  // a point that must show and one that must not
+    };
+    const UiRect r{20, 20, 100, 80};
+    const Case cases[] = {
+        {"left half", FillMethod::horizontal, 0, 0.5f, {40, 60}, {100, 60}},
+        {"right quarter", FillMethod::horizontal, 1, 0.25f, {110, 60}, {80, 60}},
+        {"bottom quarter", FillMethod::vertical, 0, 0.25f, {70, 95}, {70, 70}},
+        {"top half", FillMethod::vertical, 1, 0.5f, {70, 30}, {70, 90}},
+        {"radial quarter from the top", FillMethod::radial, 0, 0.25f, {100, 35}, {40, 35}},
+        {"radial three quarters", FillMethod::radial, 0, 0.75f, {40, 90}, {40, 30}},
+        {"full", FillMethod::radial, 0, 1.0f, {25, 25}, {150, 50}},
+    };
+    for (const Case& c : cases) {
+        RenderFrame f = black_frame();
+        UiImageStyle s;
+        s.color = Vec4(1, 0, 0, 1);
+        s.fill = c.method;
+        s.fill_origin = c.origin;
+        s.fill_amount = c.amount;
+        f.ui.add_image(r, s);
+        const Image img = draw(f, 240, 160);
+        EXPECT_TRUE(red(img.pixel(int(c.filled.x), int(c.filled.y)))) << c.what;
+        EXPECT_FALSE(red(img.pixel(int(c.empty.x), int(c.empty.y)))) << c.what;
+    }
+    RenderFrame f = black_frame();
+    UiImageStyle none;
+    none.color = Vec4(1, 0, 0, 1);
+    none.fill = FillMethod::horizontal;
+    none.fill_amount = 0.0f;
+    f.ui.add_image(r, none);
+    EXPECT_EQ(count_in(draw(f, 240, 160), r, true, red), 0u);
+}
+
+TEST_F(UiRender, ClipsOpacityAndDrawOrder) {
+    RenderFrame f = black_frame();
+    UiImageStyle red_style;
+    red_style.color = Vec4(1, 0, 0, 1);
+    f.ui.push_clip({0, 0, 50, 120});
+    f.ui.add_image({20, 20, 100, 40}, red_style);
+    f.ui.pop_clip();
+    f.ui.push_opacity(0.5f);
+    f.ui.add_image({20, 80, 60, 20}, red_style);
+    f.ui.pop_opacity();
+    UiImageStyle green;
+    green.color = Vec4(0, 1, 0, 1);
+    f.ui.add_image({100, 80, 40, 20}, red_style);
+    f.ui.add_image({110, 80, 40, 20}, green);  // drawn later, on top
+    const Image img = draw(f);
+    EXPECT_TRUE(red(img.pixel(30, 40)));
+    EXPECT_EQ(img.pixel(70, 40)[0], 0) << "clipped away";
+    EXPECT_NEAR(img.pixel(50, 90)[0], 128, 3) << "half opacity over black";
+    EXPECT_GT(img.pixel(120, 90)[1], 200);
+    EXPECT_LT(img.pixel(120, 90)[0], 10);
+    EXPECT_TRUE(red(img.pixel(104, 90)));
+}
+
+TEST_F(UiRender, SpritesShowTheirPixels) {
+    Image sprite;
+    sprite.width = 2;
+    sprite.height = 1;
+    sprite.rgba = {0, 0, 255, 255, 0, 255, 0, 255};
+    const std::string path = (std::filesystem::temp_directory_path() / "hc_render_sprite.png").string();
+    ASSERT_TRUE(save_png(sprite, path));
+    const TextureId id = renderer()->load_texture(path);
+    std::filesystem::remove(path);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(renderer()->load_texture(path), id) << "loaded once per path";
+    RenderFrame f = black_frame();
+    UiImageStyle s;
+    s.texture = id;
+    f.ui.add_image({0, 0, 160, 120}, s);
+    const Image img = draw(f);
+    EXPECT_GT(img.pixel(20, 60)[2], 200);
+    EXPECT_LT(img.pixel(20, 60)[1], 60);
+    EXPECT_GT(img.pixel(140, 60)[1], 200);
+    EXPECT_LT(img.pixel(140, 60)[2], 60);
+
+    EXPECT_EQ(renderer()->load_texture("/nonexistent/sprite.png"), 0u);
+    EXPECT_NE(renderer()->last_error().find("sprite.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hc_test

@@ -11,7 +11,9 @@ AnimationSystem::AnimationSystem(World& world)
     world_.add_system(Phase::animation, this);
 }
 
-AnimationSystem::~AnimationSystem() { world_.remove_system(this); }
+AnimationSystem::~AnimationSystem() {
+    world_.remove_system(this);
+}
 
 void AnimationSystem::run(World& world, Phase) {
     const float dt = world.time().delta();

@@ -20,27 +20,37 @@ GameObject* find_descendant(GameObject& root, std::string_view name) {
 
 // Keeps what an update reports, to be delivered once the update is over.
 class animator::Collector final : public anim::EventSink {
-public:
+  public:
     explicit Collector(std::vector<Happening>& out) : out_(out) {}
-    void state_exited(int layer, int state) override { out_.push_back({Happening::Kind::exit, layer, state, nullptr}); }
-    void state_entered(int layer, int state) override { out_.push_back({Happening::Kind::enter, layer, state, nullptr}); }
+    void state_exited(int layer, int state) override {
+        out_.push_back({Happening::Kind::exit, layer, state, nullptr});
+    }
+    void state_entered(int layer, int state) override {
+        out_.push_back({Happening::Kind::enter, layer, state, nullptr});
+    }
     void clip_event(int layer, int state, const anim::ClipEvent& e) override {
         out_.push_back({Happening::Kind::event, layer, state, &e});
     }
 
-private:
+  private:
     std::vector<Happening>& out_;
 };
 
 void animator::awake() {
+    load();
+}
+
+// Loads the controller once, when the first of awake, a setter or a step finds it set: code that
+// adds an animator sets its controller after the component exists.
+bool animator::load() {
+    if (state_) return true;
+    if (load_tried_ || controller.empty()) return false;
+    load_tried_ = true;
     AnimationSystem* sys = world().service<AnimationSystem>();
     if (!sys) {
-        world().log().error("animator on " + game_object().path() + ": the animation module is not installed");
-        return;
-    }
-    if (controller.empty()) {
-        world().log().error("animator on " + game_object().path() + ": no controller");
-        return;
+        world().log().error("animator on " + game_object().path() +
+                            ": the animation module is not installed");
+        return false;
     }
     try {
         state_.emplace(sys->library().controller(controller.path));
@@ -48,8 +58,10 @@ void animator::awake() {
     } catch (const anim::FormatError& e) {
         state_.reset();
         world().log().error("animator on " + game_object().path() + ": " + e.what());
+        return false;
     }
     happenings_.reserve(16);
+    return true;
 }
 
 std::string animator::bone_object_name(const std::string& bone) const {
@@ -84,8 +96,8 @@ void animator::bind() {
             for (const std::string& name : states[s].behaviours) {
                 const TypeInfo* t = Registry::instance().find(name);
                 if (!t) {
-                    world().log().error(c.file() + ": state \"" + states[s].name + "\" names an unknown behaviour \"" +
-                                        name + "\"");
+                    world().log().error(c.file() + ": state \"" + states[s].name +
+                                        "\" names an unknown behaviour \"" + name + "\"");
                     continue;
                 }
                 BehaviourOps ops;
@@ -98,7 +110,7 @@ void animator::bind() {
 }
 
 void animator::advance(float dt) {
-    if (!state_) return;
+    if (!load()) return;
     if (!bound_) bind();
     happenings_.clear();
     Collector collector(happenings_);
@@ -128,8 +140,10 @@ void animator::apply_pose() {
 }
 
 void animator::deliver(const Happening& h) {
-    if (h.kind == Happening::Kind::event) call_event(*h.event);
-    else call_behaviours(h);
+    if (h.kind == Happening::Kind::event)
+        call_event(*h.event);
+    else
+        call_behaviours(h);
 }
 
 void animator::call_behaviours(const Happening& h) {
@@ -152,7 +166,8 @@ void animator::call_event(const anim::ClipEvent& e) {
     AnimationEvent record;
     record.function_name = e.function;
     switch (e.arg_kind) {
-        case anim::EventArgKind::none: break;
+        case anim::EventArgKind::none:
+            break;
         case anim::EventArgKind::int_:
             arg = Arg::from_int(e.int_value);
             record.int_parameter = e.int_value;
@@ -191,40 +206,52 @@ void animator::call_event(const anim::ClipEvent& e) {
     }
 }
 
-int animator::parameter_id(std::string_view name) const { return state_ ? state_->parameter_id(name) : -1; }
+int animator::parameter_id(std::string_view name) {
+    return load() ? state_->parameter_id(name) : -1;
+}
 void animator::set_float(int id, float value) {
-    if (state_) state_->set_float(id, value);
+    if (load()) state_->set_float(id, value);
 }
 void animator::set_int(int id, int value) {
-    if (state_) state_->set_int(id, value);
+    if (load()) state_->set_int(id, value);
 }
 void animator::set_bool(int id, bool value) {
-    if (state_) state_->set_bool(id, value);
+    if (load()) state_->set_bool(id, value);
 }
 void animator::set_trigger(int id) {
-    if (state_) state_->set_trigger(id);
+    if (load()) state_->set_trigger(id);
 }
 void animator::reset_trigger(int id) {
-    if (state_) state_->reset_trigger(id);
+    if (load()) state_->reset_trigger(id);
 }
-float animator::get_float(int id) const { return state_ ? state_->get_float(id) : 0.0f; }
-int animator::get_int(int id) const { return state_ ? state_->get_int(id) : 0; }
-bool animator::get_bool(int id) const { return state_ && state_->get_bool(id); }
+float animator::get_float(int id) const {
+    return state_ ? state_->get_float(id) : 0.0f;
+}
+int animator::get_int(int id) const {
+    return state_ ? state_->get_int(id) : 0;
+}
+bool animator::get_bool(int id) const {
+    return state_ && state_->get_bool(id);
+}
 
-int animator::layer_index(std::string_view name) const { return state_ ? state_->controller().layer_id(name) : -1; }
-float animator::layer_weight(int layer) const { return state_ ? state_->layer_weight(layer) : 0.0f; }
+int animator::layer_index(std::string_view name) const {
+    return state_ ? state_->controller().layer_id(name) : -1;
+}
+float animator::layer_weight(int layer) const {
+    return state_ ? state_->layer_weight(layer) : 0.0f;
+}
 void animator::set_layer_weight(int layer, float weight) {
-    if (state_) state_->set_layer_weight(layer, weight);
+    if (load()) state_->set_layer_weight(layer, weight);
 }
 
 void animator::play(std::string_view state, int layer, float normalized_time) {
-    if (state_ && !state_->play(state, layer, normalized_time))
+    if (load() && !state_->play(state, layer, normalized_time))
         world().log().warning("animator on " + game_object().path() + ": no state \"" + std::string(state) +
                               "\" in layer " + std::to_string(layer));
 }
 
 void animator::cross_fade(std::string_view state, float duration, int layer) {
-    if (state_ && !state_->cross_fade(state, duration, layer))
+    if (load() && !state_->cross_fade(state, duration, layer))
         world().log().warning("animator on " + game_object().path() + ": no state \"" + std::string(state) +
                               "\" in layer " + std::to_string(layer));
 }
@@ -234,8 +261,12 @@ const std::string& animator::current_state_name(int layer) const {
     return state_ ? state_->current_state_name(layer) : none;
 }
 
-float animator::normalized_time(int layer) const { return state_ ? state_->normalized_time(layer) : 0.0f; }
-bool animator::in_transition(int layer) const { return state_ && state_->in_transition(layer); }
+float animator::normalized_time(int layer) const {
+    return state_ ? state_->normalized_time(layer) : 0.0f;
+}
+bool animator::in_transition(int layer) const {
+    return state_ && state_->in_transition(layer);
+}
 
 GameObject* animator::bone(anim::HumanBone b) {
     ObjectRef& cached = human_bones_[static_cast<size_t>(b)];

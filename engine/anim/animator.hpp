@@ -23,7 +23,7 @@ struct OperationInfo;
 // told through their operations `on_state_enter` and `on_state_exit` (no argument, or the state's
 // name). Disabled, it holds its pose and fires nothing.
 class animator : public Component {
-public:
+  public:
     AssetRef controller;
     // Whether the character's locomotion takes its movement from the animation; states switch it
     // through their behaviours. The animator itself only keeps the switch.
@@ -32,12 +32,12 @@ public:
 
     void awake();
 
-    // False when the controller is missing or malformed (the error is in the log).
-    bool ready() const { return state_.has_value(); }
+    // False until a controller is loaded; a missing or malformed one is reported in the log once.
+    bool ready() { return load(); }
     const anim::AnimatorState* state() const { return state_ ? &*state_ : nullptr; }
 
     // -1 for an unknown name. Per-frame callers look ids up once and use the id setters.
-    int parameter_id(std::string_view name) const;
+    int parameter_id(std::string_view name);
     void set_float(int id, float value);
     void set_int(int id, int value);
     void set_bool(int id, bool value);
@@ -51,9 +51,9 @@ public:
     void set_bool(std::string_view name, bool value) { set_bool(parameter_id(name), value); }
     void set_trigger(std::string_view name) { set_trigger(parameter_id(name)); }
     void reset_trigger(std::string_view name) { reset_trigger(parameter_id(name)); }
-    float get_float(std::string_view name) const { return get_float(parameter_id(name)); }
-    int get_int(std::string_view name) const { return get_int(parameter_id(name)); }
-    bool get_bool(std::string_view name) const { return get_bool(parameter_id(name)); }
+    float get_float(std::string_view name) { return get_float(parameter_id(name)); }
+    int get_int(std::string_view name) { return get_int(parameter_id(name)); }
+    bool get_bool(std::string_view name) { return get_bool(parameter_id(name)); }
 
     int layer_index(std::string_view name) const;
     float layer_weight(int layer) const;
@@ -77,7 +77,7 @@ public:
     void trigger(std::string name) { set_trigger(name); }
     void untrigger(std::string name) { reset_trigger(name); }
 
-private:
+  private:
     class Collector;
     struct Happening {
         enum class Kind { exit, enter, event } kind;
@@ -91,6 +91,7 @@ private:
         const OperationInfo* exit = nullptr;
     };
 
+    bool load();
     void bind();
     std::string bone_object_name(const std::string& bone) const;
     void deliver(const Happening& h);
@@ -99,6 +100,7 @@ private:
     void apply_pose();
 
     std::optional<anim::AnimatorState> state_;
+    bool load_tried_ = false;
     bool bound_ = false;
     anim::HumanoidMap humanoid_ = anim::HumanoidMap::conventional();
     std::vector<ObjectRef> bones_;  // per controller bone

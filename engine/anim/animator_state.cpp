@@ -42,8 +42,10 @@ void fire_at_start(const ClipUse& use, int layer, int state, EventSink& sink) {
 
 float clip_time(const Clip& clip, double normalized) {
     double n = normalized;
-    if (clip.loop()) n -= std::floor(n);
-    else n = std::clamp(n, 0.0, 1.0);
+    if (clip.loop())
+        n -= std::floor(n);
+    else
+        n = std::clamp(n, 0.0, 1.0);
     return static_cast<float>(n * clip.length());
 }
 
@@ -106,8 +108,12 @@ bool AnimatorState::reset_trigger(int id) {
     return true;
 }
 
-float AnimatorState::get_float(int id) const { return type_is(id, ParameterType::float_) ? values_[id].f : 0.0f; }
-int AnimatorState::get_int(int id) const { return type_is(id, ParameterType::int_) ? values_[id].i : 0; }
+float AnimatorState::get_float(int id) const {
+    return type_is(id, ParameterType::float_) ? values_[id].f : 0.0f;
+}
+int AnimatorState::get_int(int id) const {
+    return type_is(id, ParameterType::int_) ? values_[id].i : 0;
+}
 bool AnimatorState::get_bool(int id) const {
     return (type_is(id, ParameterType::bool_) || type_is(id, ParameterType::trigger)) && values_[id].b;
 }
@@ -228,12 +234,24 @@ bool AnimatorState::conditions_hold(const Transition& t) const {
         const float x = type == ParameterType::int_ ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::greater: ok = x > c.threshold; break;
-            case ConditionMode::less: ok = x < c.threshold; break;
-            case ConditionMode::equals: ok = x == c.threshold; break;
-            case ConditionMode::not_equal: ok = x != c.threshold; break;
-            case ConditionMode::if_: ok = v.b; break;
-            case ConditionMode::if_not: ok = !v.b; break;
+            case ConditionMode::greater:
+                ok = x > c.threshold;
+                break;
+            case ConditionMode::less:
+                ok = x < c.threshold;
+                break;
+            case ConditionMode::equals:
+                ok = x == c.threshold;
+                break;
+            case ConditionMode::not_equal:
+                ok = x != c.threshold;
+                break;
+            case ConditionMode::if_:
+                ok = v.b;
+                break;
+            case ConditionMode::if_not:
+                ok = !v.b;
+                break;
         }
         if (!ok) return false;
     }
@@ -242,7 +260,8 @@ bool AnimatorState::conditions_hold(const Transition& t) const {
 
 // Below 1 on a looping state the exit time comes round once a loop, and holds only in the update
 // that crosses it; otherwise it holds from the moment it is reached.
-bool AnimatorState::exit_time_reached(const Transition& t, const StateDef& s, double before, double after) const {
+bool AnimatorState::exit_time_reached(const Transition& t, const StateDef& s, double before,
+                                      double after) const {
     if (!t.has_exit_time) return true;
     if (state_loops(s) && t.exit_time < 1.0f) {
         const double e = t.exit_time;
@@ -253,7 +272,8 @@ bool AnimatorState::exit_time_reached(const Transition& t, const StateDef& s, do
 
 void AnimatorState::consume_triggers(const Transition& t) {
     for (const Condition& c : t.conditions)
-        if (controller_->parameters()[c.parameter].type == ParameterType::trigger) values_[c.parameter].b = false;
+        if (controller_->parameters()[c.parameter].type == ParameterType::trigger)
+            values_[c.parameter].b = false;
 }
 
 void AnimatorState::update_layer(int layer_index, LayerRun& l, float dt, EventSink& sink) {
@@ -264,7 +284,8 @@ void AnimatorState::update_layer(int layer_index, LayerRun& l, float dt, EventSi
         const double at = l.pending_time;
         const float fade = l.pending_fade;
         l.pending_state = -1;
-        if (!(l.entered && target == l.state && at < 0.0)) enter(layer_index, l, target, std::max(at, 0.0), fade, sink);
+        if (!(l.entered && target == l.state && at < 0.0))
+            enter(layer_index, l, target, std::max(at, 0.0), fade, sink);
     }
     if (!l.entered) enter(layer_index, l, l.state, 0.0, 0.0f, sink);
 

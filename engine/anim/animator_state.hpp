@@ -11,7 +11,7 @@ namespace engine::anim {
 
 // What an update reports, in the order it happens. Layer and state are indices into the controller.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void state_exited(int /*layer*/, int /*state*/) {}
     virtual void state_entered(int /*layer*/, int /*state*/) {}
@@ -31,7 +31,7 @@ struct Pose {
 // One animator's run of a shared controller: parameter values, each layer's current state, time and
 // cross-fade, and the layer weights.
 class AnimatorState {
-public:
+  public:
     explicit AnimatorState(std::shared_ptr<const AnimatorController> controller);
 
     const AnimatorController& controller() const { return *controller_; }
@@ -89,7 +89,7 @@ public:
 
     void sample(Pose& pose) const;
 
-private:
+  private:
     struct Value {
         float f = 0.0f;
         int i = 0;

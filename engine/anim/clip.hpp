@@ -44,7 +44,7 @@ struct ClipEvent {
 };
 
 class Clip {
-public:
+  public:
     // Throws FormatError naming `file` and the JSON path.
     static Clip parse(std::string_view json_text, std::string file, std::string name);
 
@@ -56,7 +56,7 @@ public:
     const std::vector<ClipEvent>& events() const { return events_; }
     int track_index(std::string_view bone) const;
 
-private:
+  private:
     std::string name_;
     float length_ = 1.0f;
     bool loop_ = false;

@@ -12,16 +12,20 @@ using detail::JsonReader;
 
 const char* type_name(ParameterType t) {
     switch (t) {
-        case ParameterType::float_: return "float";
-        case ParameterType::int_: return "int";
-        case ParameterType::bool_: return "bool";
-        case ParameterType::trigger: return "trigger";
+        case ParameterType::float_:
+            return "float";
+        case ParameterType::int_:
+            return "int";
+        case ParameterType::bool_:
+            return "bool";
+        case ParameterType::trigger:
+            return "trigger";
     }
     return "?";
 }
 
 class ControllerParser {
-public:
+  public:
     ControllerParser(JsonReader& r, AnimatorController::ClipSource clips, std::vector<Parameter>& params,
                      std::vector<ClipUse>& clip_uses, std::vector<std::string>& bones)
         : r_(r), clip_source_(std::move(clips)), params_(params), clips_(clip_uses), bones_(bones) {}
@@ -42,19 +46,31 @@ public:
             {
                 auto st = r_.at("type");
                 const std::string t = r_.string(r_.member(p, "type"));
-                if (t == "float") param.type = ParameterType::float_;
-                else if (t == "int") param.type = ParameterType::int_;
-                else if (t == "bool") param.type = ParameterType::bool_;
-                else if (t == "trigger") param.type = ParameterType::trigger;
-                else r_.fail("unknown parameter type \"" + t + "\" (float, int, bool, trigger)");
+                if (t == "float")
+                    param.type = ParameterType::float_;
+                else if (t == "int")
+                    param.type = ParameterType::int_;
+                else if (t == "bool")
+                    param.type = ParameterType::bool_;
+                else if (t == "trigger")
+                    param.type = ParameterType::trigger;
+                else
+                    r_.fail("unknown parameter type \"" + t + "\" (float, int, bool, trigger)");
             }
             if (const Json* d = r_.find(p, "default")) {
                 auto sd = r_.at("default");
                 switch (param.type) {
-                    case ParameterType::float_: param.default_float = r_.number(*d); break;
-                    case ParameterType::int_: param.default_int = r_.integer(*d); break;
-                    case ParameterType::bool_: param.default_bool = r_.boolean(*d); break;
-                    case ParameterType::trigger: r_.fail("a trigger has no default");
+                    case ParameterType::float_:
+                        param.default_float = r_.number(*d);
+                        break;
+                    case ParameterType::int_:
+                        param.default_int = r_.integer(*d);
+                        break;
+                    case ParameterType::bool_:
+                        param.default_bool = r_.boolean(*d);
+                        break;
+                    case ParameterType::trigger:
+                        r_.fail("a trigger has no default");
                 }
             }
             params_.push_back(std::move(param));
@@ -83,7 +99,8 @@ public:
             // Names first, so transitions may point forward.
             for (size_t i = 0; i < states.size(); ++i) {
                 auto si = r_.at(i);
-                if (!states[i].is_object()) r_.fail(std::string("expected object, got ") + JsonReader::kind(states[i]));
+                if (!states[i].is_object())
+                    r_.fail(std::string("expected object, got ") + JsonReader::kind(states[i]));
                 auto sn = r_.at("name");
                 StateDef st;
                 st.name = r_.string(r_.member(states[i], "name"));
@@ -127,7 +144,8 @@ public:
         for (auto& use : clips_) {
             use.bone_track.assign(bones_.size(), -1);
             const auto& tracks = use.clip->tracks();
-            for (size_t t = 0; t < tracks.size(); ++t) use.bone_track[bone_index(tracks[t].bone)] = static_cast<int>(t);
+            for (size_t t = 0; t < tracks.size(); ++t)
+                use.bone_track[bone_index(tracks[t].bone)] = static_cast<int>(t);
         }
         for (size_t li = 0; li < layers.size(); ++li) {
             std::vector<char> used(bones_.size(), 0);
@@ -148,7 +166,7 @@ public:
         }
     }
 
-private:
+  private:
     int find_parameter(std::string_view name) const {
         for (size_t i = 0; i < params_.size(); ++i)
             if (params_[i].name == name) return static_cast<int>(i);
@@ -243,7 +261,8 @@ private:
             auto si = r_.at(i);
             const Json& t = list[i];
             if (any_state)
-                r_.expect_object(t, {"to", "conditions", "exit_time", "duration", "offset", "can_transition_to_self"});
+                r_.expect_object(
+                    t, {"to", "conditions", "exit_time", "duration", "offset", "can_transition_to_self"});
             else
                 r_.expect_object(t, {"to", "conditions", "exit_time", "duration", "offset"});
             Transition tr;
@@ -273,7 +292,8 @@ private:
                 auto sc = r_.at("conditions");
                 conditions(*c, tr.conditions);
             }
-            if (tr.conditions.empty() && !tr.has_exit_time) r_.fail("a transition needs conditions or an exit time");
+            if (tr.conditions.empty() && !tr.has_exit_time)
+                r_.fail("a transition needs conditions or an exit time");
             out.push_back(std::move(tr));
         }
     }
@@ -296,13 +316,20 @@ private:
             {
                 auto sm = r_.at("mode");
                 mode = r_.string(r_.member(c, "mode"));
-                if (mode == "greater") cond.mode = ConditionMode::greater;
-                else if (mode == "less") cond.mode = ConditionMode::less;
-                else if (mode == "equals") cond.mode = ConditionMode::equals;
-                else if (mode == "not_equal") cond.mode = ConditionMode::not_equal;
-                else if (mode == "if") cond.mode = ConditionMode::if_;
-                else if (mode == "if_not") cond.mode = ConditionMode::if_not;
-                else r_.fail("unknown mode \"" + mode + "\" (greater, less, equals, not_equal, if, if_not)");
+                if (mode == "greater")
+                    cond.mode = ConditionMode::greater;
+                else if (mode == "less")
+                    cond.mode = ConditionMode::less;
+                else if (mode == "equals")
+                    cond.mode = ConditionMode::equals;
+                else if (mode == "not_equal")
+                    cond.mode = ConditionMode::not_equal;
+                else if (mode == "if")
+                    cond.mode = ConditionMode::if_;
+                else if (mode == "if_not")
+                    cond.mode = ConditionMode::if_not;
+                else
+                    r_.fail("unknown mode \"" + mode + "\" (greater, less, equals, not_equal, if, if_not)");
 
                 const bool ok = [&] {
                     switch (type) {
@@ -310,14 +337,17 @@ private:
                             return cond.mode == ConditionMode::greater || cond.mode == ConditionMode::less;
                         case ParameterType::int_:
                             return cond.mode == ConditionMode::greater || cond.mode == ConditionMode::less ||
-                                   cond.mode == ConditionMode::equals || cond.mode == ConditionMode::not_equal;
+                                   cond.mode == ConditionMode::equals ||
+                                   cond.mode == ConditionMode::not_equal;
                         case ParameterType::bool_:
                             return cond.mode == ConditionMode::if_ || cond.mode == ConditionMode::if_not;
-                        case ParameterType::trigger: return cond.mode == ConditionMode::if_;
+                        case ParameterType::trigger:
+                            return cond.mode == ConditionMode::if_;
                     }
                     return false;
                 }();
-                if (!ok) r_.fail("mode \"" + mode + "\" does not apply to a " + type_name(type) + " parameter");
+                if (!ok)
+                    r_.fail("mode \"" + mode + "\" does not apply to a " + type_name(type) + " parameter");
             }
             const bool needs_threshold = type == ParameterType::float_ || type == ParameterType::int_;
             const Json* th = r_.find(c, "threshold");
@@ -328,7 +358,8 @@ private:
             }
             if (th) {
                 auto st = r_.at("threshold");
-                cond.threshold = type == ParameterType::int_ ? static_cast<float>(r_.integer(*th)) : r_.number(*th);
+                cond.threshold =
+                    type == ParameterType::int_ ? static_cast<float>(r_.integer(*th)) : r_.number(*th);
             }
             out.push_back(cond);
         }
@@ -346,8 +377,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_view json_text, std::string file,
-                                                                     const ClipSource& clips) {
+std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_view json_text,
+                                                                    std::string file,
+                                                                    const ClipSource& clips) {
     auto c = std::make_shared<AnimatorController>();
     c->file_ = file;
     JsonReader r(std::move(file));

@@ -32,9 +32,9 @@ struct Transition {
     int to = -1;  // state index within the layer
     std::vector<Condition> conditions;
     bool has_exit_time = false;
-    float exit_time = 0.0f;  // normalized time of the source state
-    float duration = 0.1f;   // cross-fade, seconds
-    float offset = 0.0f;     // normalized time the destination starts at
+    float exit_time = 0.0f;               // normalized time of the source state
+    float duration = 0.1f;                // cross-fade, seconds
+    float offset = 0.0f;                  // normalized time the destination starts at
     bool can_transition_to_self = false;  // any-state transitions only
 };
 
@@ -73,7 +73,7 @@ struct ClipUse {
 // A parsed state machine: immutable and shared by every animator that plays it. Names are
 // resolved to indices here, once.
 class AnimatorController {
-public:
+  public:
     // Finds a clip by the name a state gives ("clips/idle"); returns null when there is none. It may
     // throw FormatError for a malformed clip file.
     using ClipSource = std::function<std::shared_ptr<const Clip>(std::string_view name)>;
@@ -95,7 +95,7 @@ public:
     int state_id(int layer, std::string_view name) const;
     int bone_id(std::string_view name) const;
 
-private:
+  private:
     std::string file_;
     std::vector<Parameter> parameters_;
     std::vector<LayerDef> layers_;

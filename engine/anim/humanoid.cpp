@@ -33,7 +33,9 @@ constexpr std::array<BoneInfo, human_bone_count> bones = {{
 
 }  // namespace
 
-std::string_view human_bone_name(HumanBone bone) { return bones[static_cast<size_t>(bone)].name; }
+std::string_view human_bone_name(HumanBone bone) {
+    return bones[static_cast<size_t>(bone)].name;
+}
 
 std::optional<HumanBone> human_bone_from_name(std::string_view name) {
     for (size_t i = 0; i < bones.size(); ++i)

@@ -41,16 +41,18 @@ std::optional<HumanBone> human_bone_parent(HumanBone bone);
 
 // Which child object of a character carries each humanoid bone.
 class HumanoidMap {
-public:
+  public:
     // Every bone mapped to an object of its conventional name.
     static HumanoidMap conventional();
 
     const std::string& object_name(HumanBone bone) const { return names_[static_cast<size_t>(bone)]; }
-    void set_object_name(HumanBone bone, std::string name) { names_[static_cast<size_t>(bone)] = std::move(name); }
+    void set_object_name(HumanBone bone, std::string name) {
+        names_[static_cast<size_t>(bone)] = std::move(name);
+    }
     // The bone an object name stands for, if any.
     std::optional<HumanBone> bone_of(std::string_view object_name) const;
 
-private:
+  private:
     std::array<std::string, human_bone_count> names_;
 };
 

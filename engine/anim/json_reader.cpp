@@ -21,19 +21,29 @@ std::string JsonReader::path() const {
     return p;
 }
 
-void JsonReader::fail(std::string_view reason) const { throw FormatError(file_, path(), std::string(reason)); }
+void JsonReader::fail(std::string_view reason) const {
+    throw FormatError(file_, path(), std::string(reason));
+}
 
 const char* JsonReader::kind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "object";
-        case Json::value_t::array: return "array";
-        case Json::value_t::string: return "string";
-        case Json::value_t::boolean: return "bool";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "object";
+        case Json::value_t::array:
+            return "array";
+        case Json::value_t::string:
+            return "string";
+        case Json::value_t::boolean:
+            return "bool";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "int";
-        case Json::value_t::number_float: return "float";
-        default: return "unknown";
+        case Json::value_t::number_unsigned:
+            return "int";
+        case Json::value_t::number_float:
+            return "float";
+        default:
+            return "unknown";
     }
 }
 
@@ -142,7 +152,8 @@ void JsonReader::expect_format(const Json& root, std::string_view format) {
     if (!root.is_object()) fail(std::string("expected object, got ") + kind(root));
     const Json& f = member(root, "format");
     auto s = at("format");
-    if (string(f) != format) fail("expected \"" + std::string(format) + "\", got \"" + f.get<std::string>() + "\"");
+    if (string(f) != format)
+        fail("expected \"" + std::string(format) + "\", got \"" + f.get<std::string>() + "\"");
 }
 
 }  // namespace engine::anim::detail

@@ -1,9 +1,8 @@
 #pragma once
 // Reading the module's JSON files with error messages that name the file and the JSON path.
 // Internal: included only by the module's .cpp files.
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,18 +14,18 @@ namespace engine::anim::detail {
 using Json = nlohmann::json;
 
 class JsonReader {
-public:
+  public:
     explicit JsonReader(std::string file) : file_(std::move(file)) {}
 
     // Pushes one step of the JSON path for as long as it lives.
     class Scope {
-    public:
+      public:
         Scope(JsonReader& r, std::string step) : r_(r) { r_.path_.push_back(std::move(step)); }
         ~Scope() { r_.path_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         JsonReader& r_;
     };
     Scope at(std::string_view key) { return Scope(*this, std::string(key)); }
@@ -62,7 +61,7 @@ public:
 
     const std::string& file() const { return file_; }
 
-private:
+  private:
     std::string file_;
     std::vector<std::string> path_;
 };

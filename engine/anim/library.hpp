@@ -24,7 +24,7 @@ ReadFile directory_reader(std::filesystem::path root);
 // asset, so every animator of a controller shares it. Clips named by controllers are relative to
 // the anim folder: "clips/idle" is "anim/clips/idle.json".
 class AnimLibrary {
-public:
+  public:
     explicit AnimLibrary(ReadFile read) : read_(std::move(read)) {}
 
     // Each throws FormatError for a missing or malformed file.
@@ -33,7 +33,7 @@ public:
     std::shared_ptr<const Timeline> timeline(std::string_view asset);
     std::shared_ptr<const Rig> rig(std::string_view asset);
 
-private:
+  private:
     std::string read_asset(const std::string& file);
     std::shared_ptr<const Clip> find_clip(std::string_view name);
 

@@ -54,14 +54,18 @@ Rig Rig::parse(std::string_view json_text, std::string file) {
             {
                 auto ss = r.at("shape");
                 const std::string shape = r.string(r.member(*l, "shape"));
-                if (shape == "box") bone.shape = LimbShape::box;
-                else if (shape == "capsule") bone.shape = LimbShape::capsule;
-                else r.fail("unknown shape \"" + shape + "\" (box, capsule)");
+                if (shape == "box")
+                    bone.shape = LimbShape::box;
+                else if (shape == "capsule")
+                    bone.shape = LimbShape::capsule;
+                else
+                    r.fail("unknown shape \"" + shape + "\" (box, capsule)");
             }
             {
                 auto ss = r.at("size");
                 bone.size = r.vec3(r.member(*l, "size"));
-                if (bone.size.x <= 0.0f || bone.size.y <= 0.0f || (bone.shape == LimbShape::box && bone.size.z <= 0.0f))
+                if (bone.size.x <= 0.0f || bone.size.y <= 0.0f ||
+                    (bone.shape == LimbShape::box && bone.size.z <= 0.0f))
                     r.fail("limb sizes must be greater than 0");
             }
             if (const detail::Json* o = r.find(*l, "offset")) {

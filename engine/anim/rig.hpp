@@ -27,7 +27,7 @@ struct RigBone {
 
 // A procedural character body: bones with parents, rest offsets and limb shapes.
 class Rig {
-public:
+  public:
     // Throws FormatError naming `file`, the JSON path and the reason.
     static Rig parse(std::string_view json_text, std::string file);
 
@@ -36,7 +36,7 @@ public:
     // Each humanoid bone to the name of the rig bone that plays it; unmapped bones stay empty.
     HumanoidMap humanoid_map() const;
 
-private:
+  private:
     std::vector<RigBone> bones_;
 };
 

@@ -51,7 +51,8 @@ SignalArg read_arg(JsonReader& r, const Json& a) {
         arg.kind = SignalArg::Kind::object;
         arg.string_value = read_path(r, a, "ref");
     } else {
-        r.fail(std::string("expected int, float, string, bool or {\"ref\": PATH}, got ") + JsonReader::kind(a));
+        r.fail(std::string("expected int, float, string, bool or {\"ref\": PATH}, got ") +
+               JsonReader::kind(a));
     }
     return arg;
 }
@@ -109,7 +110,8 @@ std::shared_ptr<const Timeline> Timeline::parse(std::string_view json_text, std:
                     off = r.number(iv[k][1]);
                 }
                 if (on < 0.0f || off <= on) r.fail("an interval needs 0 <= on < off");
-                if (!a.intervals.empty() && on < a.intervals.back().second) r.fail("intervals must rise without overlap");
+                if (!a.intervals.empty() && on < a.intervals.back().second)
+                    r.fail("intervals must rise without overlap");
                 a.intervals.emplace_back(on, off);
             }
             const int index = static_cast<int>(tl->activations_.size());

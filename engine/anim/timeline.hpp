@@ -62,7 +62,7 @@ struct TimelineMark {
 };
 
 class Timeline {
-public:
+  public:
     // Throws FormatError naming `file`, the JSON path and the reason.
     static std::shared_ptr<const Timeline> parse(std::string_view json_text, std::string file);
 
@@ -75,7 +75,7 @@ public:
     // Every signal, cue and activation edge after time 0, by time; ties keep file order.
     const std::vector<TimelineMark>& marks() const { return marks_; }
 
-private:
+  private:
     std::string file_;
     float duration_ = 0.0f;
     std::vector<ActivationTrack> activations_;

@@ -9,7 +9,7 @@ namespace engine {
 
 // Carries out what the timeline reports on the objects it resolved.
 class timeline_player::Applier final : public anim::TimelineSink {
-public:
+  public:
     explicit Applier(timeline_player& p) : p_(p) {}
 
     void set_active(int track, bool on) override {
@@ -49,7 +49,7 @@ public:
         source->play();
     }
 
-private:
+  private:
     timeline_player& p_;
 };
 
@@ -59,7 +59,8 @@ bool timeline_player::load() {
     failed_ = true;
     AnimationSystem* sys = world().service<AnimationSystem>();
     if (!sys) {
-        world().log().error("timeline_player on " + game_object().path() + ": the animation module is not installed");
+        world().log().error("timeline_player on " + game_object().path() +
+                            ": the animation module is not installed");
         return false;
     }
     if (timeline.empty()) {
@@ -107,12 +108,23 @@ void timeline_player::resolve() {
             b.target_path = sb.target;
             b.target = target(sb.target);
             switch (sb.arg.kind) {
-                case anim::SignalArg::Kind::none: break;
-                case anim::SignalArg::Kind::int_: b.arg = Arg::from_int(sb.arg.int_value); break;
-                case anim::SignalArg::Kind::float_: b.arg = Arg::from_float(sb.arg.float_value); break;
-                case anim::SignalArg::Kind::string: b.arg = Arg::from_string(sb.arg.string_value); break;
-                case anim::SignalArg::Kind::bool_: b.arg = Arg::from_bool(sb.arg.bool_value); break;
-                case anim::SignalArg::Kind::object: b.arg = Arg::from_object(target(sb.arg.string_value)); break;
+                case anim::SignalArg::Kind::none:
+                    break;
+                case anim::SignalArg::Kind::int_:
+                    b.arg = Arg::from_int(sb.arg.int_value);
+                    break;
+                case anim::SignalArg::Kind::float_:
+                    b.arg = Arg::from_float(sb.arg.float_value);
+                    break;
+                case anim::SignalArg::Kind::string:
+                    b.arg = Arg::from_string(sb.arg.string_value);
+                    break;
+                case anim::SignalArg::Kind::bool_:
+                    b.arg = Arg::from_bool(sb.arg.bool_value);
+                    break;
+                case anim::SignalArg::Kind::object:
+                    b.arg = Arg::from_object(target(sb.arg.string_value));
+                    break;
             }
             b.type = Registry::instance().find(sb.component);
             if (!b.type) {
@@ -120,8 +132,8 @@ void timeline_player::resolve() {
             } else {
                 b.operation = b.type->find_operation(sb.operation, b.arg.kind);
                 if (!b.operation)
-                    world().log().error(where + sb.component + " has no operation \"" + sb.operation + "\" taking " +
-                                        arg_kind_name(b.arg.kind));
+                    world().log().error(where + sb.component + " has no operation \"" + sb.operation +
+                                        "\" taking " + arg_kind_name(b.arg.kind));
             }
             signal_bindings_[s].push_back(std::move(b));
         }
@@ -156,7 +168,8 @@ void timeline_player::advance(float dt) {
 }
 
 void register_timeline_player() {
-    register_enum<anim::WrapMode>("wrap_mode", {{"hold", anim::WrapMode::hold}, {"none", anim::WrapMode::none}});
+    register_enum<anim::WrapMode>("wrap_mode",
+                                  {{"hold", anim::WrapMode::hold}, {"none", anim::WrapMode::none}});
     register_component<timeline_player>("timeline_player")
         .field("timeline", &timeline_player::timeline)
         .field("play_on_start", &timeline_player::play_on_start)

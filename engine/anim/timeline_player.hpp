@@ -12,7 +12,7 @@ namespace engine {
 // Plays a timeline on the scene in game time: switches objects, moves them, calls bindings and
 // starts sounds. Targets and bindings are looked up each time it starts from the beginning.
 class timeline_player : public Component {
-public:
+  public:
     AssetRef timeline;
     bool play_on_start = false;
     anim::WrapMode wrap = anim::WrapMode::hold;
@@ -32,7 +32,7 @@ public:
     // One animation step: called by the animation system with the game delta.
     void advance(float dt);
 
-private:
+  private:
     class Applier;
     friend class Applier;
 

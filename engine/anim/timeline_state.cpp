@@ -47,8 +47,12 @@ void TimelineState::update(float dt, TimelineSink& sink) {
                 switched_[m.index] = 1;
                 sink.set_active(m.index, m.kind == TimelineMark::Kind::switch_on);
                 break;
-            case TimelineMark::Kind::signal: sink.fire_signal(tl.signals()[m.index]); break;
-            case TimelineMark::Kind::cue: sink.play_cue(tl.cues()[m.index]); break;
+            case TimelineMark::Kind::signal:
+                sink.fire_signal(tl.signals()[m.index]);
+                break;
+            case TimelineMark::Kind::cue:
+                sink.play_cue(tl.cues()[m.index]);
+                break;
         }
     };
 

@@ -8,14 +8,14 @@ namespace engine::anim {
 
 // What a timeline asks of the scene. Indices are into the Timeline's track and item lists.
 class TimelineSink {
-public:
+  public:
     virtual ~TimelineSink() = default;
     virtual void set_active(int /*activation_track*/, bool /*on*/) {}
     // Put the object back as it was before the timeline first switched it.
     virtual void restore_active(int /*activation_track*/) {}
     // Only the channels the track has keys for apply: see track.position and track.rotation.
-    virtual void set_transform(int /*transform_track*/, const TransformTrack& /*track*/, const Vec3& /*position*/,
-                               const Quat& /*rotation*/) {}
+    virtual void set_transform(int /*transform_track*/, const TransformTrack& /*track*/,
+                               const Vec3& /*position*/, const Quat& /*rotation*/) {}
     virtual void fire_signal(const Signal& /*signal*/) {}
     virtual void play_cue(const AudioCue& /*cue*/) {}
 };
@@ -25,7 +25,7 @@ enum class WrapMode { hold, none };
 
 // One player's run of a shared timeline, in the time it is given (game time).
 class TimelineState {
-public:
+  public:
     explicit TimelineState(std::shared_ptr<const Timeline> timeline, WrapMode wrap = WrapMode::hold);
 
     const Timeline& timeline() const { return *timeline_; }
@@ -50,7 +50,7 @@ public:
     // activation track's state at time 0 and whatever happens at time 0.
     void update(float dt, TimelineSink& sink);
 
-private:
+  private:
     enum class Mode { stopped, playing, paused };
     void report_transforms(TimelineSink& sink) const;
 

@@ -22,19 +22,21 @@ struct Files {
 };
 
 // A clip with no tracks: length, loop and events as "[time, \"Name\"]" pairs are enough for timing.
-inline std::string timing_clip(float length, bool loop, std::vector<std::pair<float, std::string>> events = {}) {
+inline std::string timing_clip(float length, bool loop,
+                               std::vector<std::pair<float, std::string>> events = {}) {
     std::string s = "{\"format\": \"animation_clip\", \"length\": " + std::to_string(length) +
                     ", \"loop\": " + (loop ? "true" : "false") + ", \"events\": [";
     for (size_t i = 0; i < events.size(); ++i) {
         if (i) s += ", ";
-        s += "{\"time\": " + std::to_string(events[i].first) + ", \"function\": \"" + events[i].second + "\"}";
+        s +=
+            "{\"time\": " + std::to_string(events[i].first) + ", \"function\": \"" + events[i].second + "\"}";
     }
     return s + "]}";
 }
 
 // Writes what an animator reports as lines: "exit Base/Idle", "enter Base/Walk", "Punch".
 class Recorder : public EventSink {
-public:
+  public:
     explicit Recorder(const AnimatorController& c) : c_(c) {}
     std::vector<std::string> lines;
 
@@ -43,11 +45,20 @@ public:
     void clip_event(int, int, const ClipEvent& e) override {
         std::string s = e.function;
         switch (e.arg_kind) {
-            case EventArgKind::none: break;
-            case EventArgKind::int_: s += "(" + std::to_string(e.int_value) + ")"; break;
-            case EventArgKind::float_: s += "(" + std::to_string(e.float_value) + ")"; break;
-            case EventArgKind::string: s += "(\"" + e.string_value + "\")"; break;
-            case EventArgKind::object: s += "(object " + e.string_value + ")"; break;
+            case EventArgKind::none:
+                break;
+            case EventArgKind::int_:
+                s += "(" + std::to_string(e.int_value) + ")";
+                break;
+            case EventArgKind::float_:
+                s += "(" + std::to_string(e.float_value) + ")";
+                break;
+            case EventArgKind::string:
+                s += "(\"" + e.string_value + "\")";
+                break;
+            case EventArgKind::object:
+                s += "(object " + e.string_value + ")";
+                break;
         }
         lines.push_back(s);
     }
@@ -57,7 +68,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string name(int layer, int state) const {
         return c_.layers()[layer].name + "/" + c_.layers()[layer].states[state].name;
     }

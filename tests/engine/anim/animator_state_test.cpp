@@ -137,7 +137,7 @@ TEST(AnimatorTransitions, ExitTimeWaitsForTheNormalizedTime) {
     m.step(1.0f);  // normalized 0.5
     EXPECT_EQ(m.state->current_state_name(0), "Attack");
     EXPECT_FLOAT_EQ(m.state->normalized_time(0), 0.5f);
-    EXPECT_EQ(m.step(0.4f), Lines{});  // 0.7
+    EXPECT_EQ(m.step(0.4f), Lines{});                                         // 0.7
     EXPECT_EQ(m.step(0.1f), (Lines{"exit Base/Attack", "enter Base/Idle"}));  // 0.75
 }
 
@@ -261,7 +261,6 @@ std::map<std::string, std::string> event_clips() {
             {"loop", timing_clip(1.0f, true, {{0.0f, "Start"}, {0.5f, "Mid"}, {1.0f, "End"}})}};
 }
 
-
 TEST(AnimatorPlay, PlaySwitchesAtTheNextUpdate) {
     Machine m(two_states, loop_clips());
     m.state->set_bool("moving", true);
@@ -269,7 +268,8 @@ TEST(AnimatorPlay, PlaySwitchesAtTheNextUpdate) {
     EXPECT_TRUE(m.state->play("Idle"));
     EXPECT_EQ(m.state->current_state_name(0), "Walk");
     // The played state runs its first step before its own transitions are looked at.
-    EXPECT_EQ(m.step(0.25f), (Lines{"exit Base/Walk", "enter Base/Idle", "exit Base/Idle", "enter Base/Walk"}));
+    EXPECT_EQ(m.step(0.25f),
+              (Lines{"exit Base/Walk", "enter Base/Idle", "exit Base/Idle", "enter Base/Walk"}));
 }
 
 TEST(AnimatorPlay, PlayedStatesKeepTheirTimeFromTheSwitch) {
@@ -343,9 +343,11 @@ TEST(AnimatorEvents, EventArgumentsOfEveryKindReachTheSink) {
       {"time": 0.1, "function": "A"}, {"time": 0.2, "function": "B", "int": 4},
       {"time": 0.3, "function": "C", "float": 0.5}, {"time": 0.4, "function": "D", "string": "boom"},
       {"time": 0.5, "function": "E", "object": "/Hero/Hand"}]})";
-    Machine m(R"({"format": "animator_controller", "layers": [{"name": "L", "states": [{"name": "S", "clip": "clips/c"}]}]})",
-              {{"c", clip}});
-    EXPECT_EQ(m.step(1.0f), (Lines{"enter L/S", "A", "B(4)", "C(0.500000)", "D(\"boom\")", "E(object /Hero/Hand)"}));
+    Machine m(
+        R"({"format": "animator_controller", "layers": [{"name": "L", "states": [{"name": "S", "clip": "clips/c"}]}]})",
+        {{"c", clip}});
+    EXPECT_EQ(m.step(1.0f),
+              (Lines{"enter L/S", "A", "B(4)", "C(0.500000)", "D(\"boom\")", "E(object /Hero/Hand)"}));
 }
 
 TEST(AnimatorEvents, EventsOnAStartedTimeFireOnlyWhenEnteredAtZero) {
@@ -355,7 +357,8 @@ TEST(AnimatorEvents, EventsOnAStartedTimeFireOnlyWhenEnteredAtZero) {
 }
 
 TEST(AnimatorEnable, ADisabledMachineHoldsItsStateAndReportsNothing) {
-    Machine m(trigger_machine, {{"idle", timing_clip(1.0f, true, {{0.5f, "Tick"}})}, {"hit", timing_clip(0.5f, false)}});
+    Machine m(trigger_machine,
+              {{"idle", timing_clip(1.0f, true, {{0.5f, "Tick"}})}, {"hit", timing_clip(0.5f, false)}});
     m.step(0.25f);
     m.state->set_enabled(false);
     m.state->set_trigger("Hit");
@@ -452,7 +455,8 @@ TEST(AnimatorLayers, EachLayerRunsItsOwnStateAndWeight) {
     EXPECT_FLOAT_EQ(m.state->layer_weight(1), 1.0f);
 
     m.state->set_bool("go", true);
-    EXPECT_EQ(m.step(0.1f), (Lines{"enter Base/Idle", "enter LowerBody/Stand", "exit LowerBody/Stand", "enter LowerBody/Kick"}));
+    EXPECT_EQ(m.step(0.1f), (Lines{"enter Base/Idle", "enter LowerBody/Stand", "exit LowerBody/Stand",
+                                   "enter LowerBody/Kick"}));
     EXPECT_EQ(m.state->current_state_name(0), "Idle");
     EXPECT_EQ(m.state->current_state_name(1), "Kick");
 }

@@ -18,7 +18,7 @@ std::vector<std::string> calls;
 
 // Receives clip events and timeline signals and writes them down.
 class test_receiver : public Component {
-public:
+  public:
     bool disable_animator_on_tick = false;
     void Tick(int n) {
         calls.push_back("Tick(" + std::to_string(n) + ")");
@@ -31,14 +31,16 @@ public:
 
 // Has Tick too, without an argument: every component with the operation hears the event.
 class test_listener : public Component {
-public:
+  public:
     void Tick() { calls.push_back("listener.Tick"); }
-    void Wave(AnimationEvent e) { calls.push_back("listener.Wave(" + e.function_name + "," + e.string_parameter + ")"); }
+    void Wave(AnimationEvent e) {
+        calls.push_back("listener.Wave(" + e.function_name + "," + e.string_parameter + ")");
+    }
 };
 
 // A state behaviour that turns root motion off for the length of its state.
 class test_behaviour : public Component {
-public:
+  public:
     void on_state_enter(std::string state) {
         calls.push_back("enter " + state);
         get_component<animator>()->root_motion = false;
@@ -69,11 +71,12 @@ constexpr double dt = 0.05;
 
 // A world over the fixture content with the animation module and audio.
 class AnimWorld : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_types();
         calls.clear();
-        world.set_content(std::make_shared<DirectoryContent>(std::string(HC_TEST_DIR) + "/fixtures/anim_world"));
+        world.set_content(
+            std::make_shared<DirectoryContent>(std::string(HC_TEST_DIR) + "/fixtures/anim_world"));
         install_modules(world);
         audio = std::make_unique<AudioSystem>(world);
         ASSERT_NE(world.service<AnimationSystem>(), nullptr);
@@ -115,7 +118,8 @@ TEST_F(AnimWorld, AnAnimatorMovesItsBonesAndLeavesTheOthers) {
     const Vec3 spine_turn = at("/Stage/Body/Hips/Spine").local_rotation() * Vec3(0, 0, 1);
     EXPECT_NEAR(spine_turn.x, std::sin(glm::radians(45.0f)), 1e-3);  // a quarter into a 0..90..0 turn
     EXPECT_EQ(at("/Stage/Body/Hips/Spine").local_position(), Vec3(0, 0.2f, 0));
-    EXPECT_EQ(at("/Stage/Body/Hips/RightHand").local_position(), Vec3(0.3f, 0, 0));  // Walk's bone, not Idle's
+    EXPECT_EQ(at("/Stage/Body/Hips/RightHand").local_position(),
+              Vec3(0.3f, 0, 0));  // Walk's bone, not Idle's
 }
 
 TEST_F(AnimWorld, ClipEventsCallEveryComponentThatHasTheOperation) {
@@ -133,7 +137,8 @@ TEST_F(AnimWorld, EventArgumentsArriveAsStringsObjectsAndRecords) {
     a.game_object().add_component<test_listener>();
     a.set_bool("go", true);
     run(0.5);
-    EXPECT_EQ(calls, (std::vector<std::string>{"enter Walk", "Wave(hello)", "listener.Wave(Wave,hello)", "Grab(/Stage/Prop)"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter Walk", "Wave(hello)", "listener.Wave(Wave,hello)",
+                                               "Grab(/Stage/Prop)"}));
 }
 
 TEST_F(AnimWorld, StateBehavioursHearEnterAndExit) {
@@ -199,12 +204,24 @@ TEST_F(AnimWorld, TheHumanoidMapFindsBonesByConventionalOrAvatarNames) {
 TEST_F(AnimWorld, ABrokenControllerIsLoggedAndTheAnimatorStaysStill) {
     animator& a = body("anim/broken");
     EXPECT_FALSE(a.ready());
-    EXPECT_EQ(world.log().count_containing("anim/broken.json: /layers/0/states/0/clip: no clip \"clips/missing\""), 1u);
+    EXPECT_EQ(
+        world.log().count_containing("anim/broken.json: /layers/0/states/0/clip: no clip \"clips/missing\""),
+        1u);
     a.set_bool("go", true);
     a.play("Walk");
     run(0.5);
     EXPECT_EQ(a.current_state_name(), "");
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(AnimWorld, AControllerSetAfterTheComponentIsAddedStillLoads) {
+    GameObject* o = world.create_object("Late");
+    auto* a = o->add_component<animator>();  // awake has run, with no controller yet
+    a->controller = AssetRef{"anim/walker"};
+    a->set_bool("go", true);
+    run(0.1);
+    EXPECT_EQ(a->current_state_name(), "Walk");
+    EXPECT_EQ(world.log().count_containing("animator"), 0u);
 }
 
 TEST_F(AnimWorld, PlayingAnUnknownStateIsLogged) {
@@ -217,7 +234,7 @@ TEST_F(AnimWorld, PlayingAnUnknownStateIsLogged) {
 
 // The stage of the timeline fixture: Actor starts off, Prop on.
 class TimelineWorld : public AnimWorld {
-protected:
+  protected:
     timeline_player& director(const char* timeline = "timelines/cut") {
         body();
         GameObject* stage = &at("/Stage");
@@ -325,7 +342,7 @@ namespace {
 
 // The game's own humanoid rig template, on the game's content.
 class RigTemplate : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_types();
         world.set_content(std::make_shared<DirectoryContent>(std::string(HC_SOURCE_DIR) + "/content"));

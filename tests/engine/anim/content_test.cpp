@@ -44,36 +44,37 @@ TEST_P(AnimContentParameters, ExistWithTheTypeTheGameSetsThemAs) {
     EXPECT_EQ(c->parameters()[id].type, GetParam().type) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AnimContentParameters,
-    ::testing::Values(ParamCase{"anim/hero", "IsGrounded", ParameterType::bool_},
-                      ParamCase{"anim/hero", "gliding", ParameterType::bool_},
-                      ParamCase{"anim/hero", "Stomp", ParameterType::bool_},
-                      ParamCase{"anim/hero", "Ahh", ParameterType::bool_},
-                      ParamCase{"anim/hero", "AttackType", ParameterType::int_},
-                      ParamCase{"anim/hero", "AttackID", ParameterType::int_},
-                      ParamCase{"anim/hero", "StrongAttack", ParameterType::trigger},
-                      ParamCase{"anim/enemy", "InputVertical", ParameterType::float_},
-                      ParamCase{"anim/enemy", "InputVertical2", ParameterType::float_},
-                      ParamCase{"anim/enemy", "Attack_ID", ParameterType::int_},
-                      ParamCase{"anim/enemy", "GetHit", ParameterType::trigger},
-                      ParamCase{"anim/enemy", "Death", ParameterType::bool_},
-                      ParamCase{"anim/enemy", "GetUpFromBack", ParameterType::trigger},
-                      ParamCase{"anim/enemy", "GetUpFromBelly", ParameterType::trigger},
-                      ParamCase{"anim/gunman", "isIdle", ParameterType::bool_},
-                      ParamCase{"anim/gunman", "isRun", ParameterType::bool_},
-                      ParamCase{"anim/gunman", "isWalk", ParameterType::bool_},
-                      ParamCase{"anim/gunman", "isShoot", ParameterType::bool_},
-                      ParamCase{"anim/gunman", "isGetHit", ParameterType::bool_},
-                      ParamCase{"anim/gunman", "isDeath", ParameterType::bool_},
-                      ParamCase{"anim/gunman", "GetUpFromBack", ParameterType::trigger}));
+INSTANTIATE_TEST_SUITE_P(Table, AnimContentParameters,
+                         ::testing::Values(ParamCase{"anim/hero", "IsGrounded", ParameterType::bool_},
+                                           ParamCase{"anim/hero", "gliding", ParameterType::bool_},
+                                           ParamCase{"anim/hero", "Stomp", ParameterType::bool_},
+                                           ParamCase{"anim/hero", "Ahh", ParameterType::bool_},
+                                           ParamCase{"anim/hero", "AttackType", ParameterType::int_},
+                                           ParamCase{"anim/hero", "AttackID", ParameterType::int_},
+                                           ParamCase{"anim/hero", "StrongAttack", ParameterType::trigger},
+                                           ParamCase{"anim/enemy", "InputVertical", ParameterType::float_},
+                                           ParamCase{"anim/enemy", "InputVertical2", ParameterType::float_},
+                                           ParamCase{"anim/enemy", "Attack_ID", ParameterType::int_},
+                                           ParamCase{"anim/enemy", "GetHit", ParameterType::trigger},
+                                           ParamCase{"anim/enemy", "Death", ParameterType::bool_},
+                                           ParamCase{"anim/enemy", "GetUpFromBack", ParameterType::trigger},
+                                           ParamCase{"anim/enemy", "GetUpFromBelly", ParameterType::trigger},
+                                           ParamCase{"anim/gunman", "isIdle", ParameterType::bool_},
+                                           ParamCase{"anim/gunman", "isRun", ParameterType::bool_},
+                                           ParamCase{"anim/gunman", "isWalk", ParameterType::bool_},
+                                           ParamCase{"anim/gunman", "isShoot", ParameterType::bool_},
+                                           ParamCase{"anim/gunman", "isGetHit", ParameterType::bool_},
+                                           ParamCase{"anim/gunman", "isDeath", ParameterType::bool_},
+                                           ParamCase{"anim/gunman", "GetUpFromBack",
+                                                     ParameterType::trigger}));
 
 TEST(AnimContent, NamedStatesAndLayersTheGameLooksFor) {
     const auto enemy = content().controller("anim/enemy");
     EXPECT_GE(enemy->state_id(0, "Locomotion"), 0);
     EXPECT_GE(enemy->layer_id("LowerBody"), 0);
     const auto gunman = content().controller("anim/gunman");
-    for (const char* s : {"Idle", "RelaxedWalk", "RunAim", "Pistol_Shoot"}) EXPECT_GE(gunman->state_id(0, s), 0) << s;
+    for (const char* s : {"Idle", "RelaxedWalk", "RunAim", "Pistol_Shoot"})
+        EXPECT_GE(gunman->state_id(0, s), 0) << s;
 }
 
 // Runs a content controller in small steps and records what it reports.
@@ -157,7 +158,8 @@ TEST(EnemyController, GetsUpFromEitherSideThenWalksAgain) {
         r.for_seconds(0.1f);
         r.s.set_trigger(side);
         r.for_seconds(0.04f);
-        EXPECT_EQ(r.s.current_state_name(0), std::string(side) == "GetUpFromBack" ? "GetUpBack" : "GetUpBelly");
+        EXPECT_EQ(r.s.current_state_name(0),
+                  std::string(side) == "GetUpFromBack" ? "GetUpBack" : "GetUpBelly");
         r.for_seconds(2.5f);
         EXPECT_EQ(r.s.current_state_name(0), "Locomotion") << side;
     }
@@ -232,7 +234,8 @@ TEST(HumanoidClips, StandingPosesKeepTheToesOnTheGround) {
         const char* state;
         float time;
     };
-    for (const Moment m : {Moment{"Locomotion", 0.0f}, Moment{"GetUpBack", 0.999f}, Moment{"GetUpBelly", 0.999f}}) {
+    for (const Moment m :
+         {Moment{"Locomotion", 0.0f}, Moment{"GetUpBack", 0.999f}, Moment{"GetUpBelly", 0.999f}}) {
         r.s.play(m.state, 0, m.time);
         r.s.update(0.001f, r.rec);
         Pose pose = rest_pose(*rig, *r.c);

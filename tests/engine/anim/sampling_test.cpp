@@ -8,12 +8,13 @@ namespace {
 // A clip moving the named bones from x = from to x = to over one second, turning them 0..90
 // degrees about y.
 std::string move_clip(std::vector<std::string> bones, float from, float to, bool loop = false) {
-    std::string s = R"({"format": "animation_clip", "length": 1, "loop": )" + std::string(loop ? "true" : "false") +
-                    R"(, "tracks": [)";
+    std::string s = R"({"format": "animation_clip", "length": 1, "loop": )" +
+                    std::string(loop ? "true" : "false") + R"(, "tracks": [)";
     for (size_t i = 0; i < bones.size(); ++i) {
         if (i) s += ",";
-        s += R"({"bone": ")" + bones[i] + R"(", "position": [[0, )" + std::to_string(from) + R"(, 0, 0], [1, )" +
-             std::to_string(to) + R"(, 0, 0]], "rotation": [[0, 0, 0, 0], [1, 0, 90, 0]]})";
+        s += R"({"bone": ")" + bones[i] + R"(", "position": [[0, )" + std::to_string(from) +
+             R"(, 0, 0], [1, )" + std::to_string(to) +
+             R"(, 0, 0]], "rotation": [[0, 0, 0, 0], [1, 0, 90, 0]]})";
     }
     return s + "]}";
 }
@@ -43,12 +44,11 @@ struct Rigged {
         state->sample(pose);
     }
     float x(const char* name) const { return pose.position[bone(name)].x; }
-    float yaw_degrees(const char* name) const {
-        return glm::degrees(glm::angle(pose.rotation[bone(name)]));
-    }
+    float yaw_degrees(const char* name) const { return glm::degrees(glm::angle(pose.rotation[bone(name)])); }
 };
 
-const char* one_state = R"({"format": "animator_controller", "layers": [{"name": "Base", "states": [{"name": "S", "clip": "clips/m"}]}]})";
+const char* one_state =
+    R"({"format": "animator_controller", "layers": [{"name": "Base", "states": [{"name": "S", "clip": "clips/m"}]}]})";
 
 TEST(AnimatorSampling, KeysInterpolateLinearlyAndSpherically) {
     Rigged r(one_state, {{"m", move_clip({"Arm"}, 0, 2)}});
@@ -108,7 +108,8 @@ TEST(AnimatorSampling, ABlendedStateMixesItsNeighbouringMotions) {
         float speed;
         float x;
     };
-    for (const Case k : {Case{-1.0f, 0.0f}, Case{0.25f, 1.0f}, Case{0.5f, 2.0f}, Case{0.75f, 4.0f}, Case{3.0f, 6.0f}}) {
+    for (const Case k :
+         {Case{-1.0f, 0.0f}, Case{0.25f, 1.0f}, Case{0.5f, 2.0f}, Case{0.75f, 4.0f}, Case{3.0f, 6.0f}}) {
         r.state->set_float("speed", k.speed);
         r.state->update(0.1f, r.sink);
         r.sample();

@@ -10,7 +10,7 @@ using Lines = std::vector<std::string>;
 // Writes what a timeline reports as lines: "on /Cam", "off /Cam", "restore /Cam", "signal 2.0",
 // "cue /Speaker boom", "move /Cam 1.5".
 class TimelineRecorder : public TimelineSink {
-public:
+  public:
     explicit TimelineRecorder(const Timeline& t) : t_(t) {}
     Lines lines;
     bool record_transforms = false;
@@ -38,7 +38,7 @@ public:
     float last_x = 0.0f;
     std::function<void(const Signal&)> on_signal;
 
-private:
+  private:
     const Timeline& t_;
 };
 
@@ -142,7 +142,8 @@ TEST(TimelinePlayback, ASignalThatPausesTheTimelineHoldsItThere) {
         if (s.bindings[0].operation == "Mark") p.state.pause();
     };
     p.state.play();
-    EXPECT_EQ(p.step(3.0f), (Lines{"on /Cut/Cam", "off /Cut/Boss", "on /Cut/Boss", "signal /Cut:marker.Mark"}));
+    EXPECT_EQ(p.step(3.0f),
+              (Lines{"on /Cut/Cam", "off /Cut/Boss", "on /Cut/Boss", "signal /Cut:marker.Mark"}));
     EXPECT_TRUE(p.state.paused());
     EXPECT_FLOAT_EQ(p.state.time(), 1.0f);
     p.state.play();
@@ -216,33 +217,43 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TimelineErrors,
     ::testing::Values(
         BadTimeline{"no duration", R"({"format": "timeline", "tracks": []})", "/duration", "missing"},
-        BadTimeline{"zero duration", R"({"format": "timeline", "duration": 0, "tracks": []})", "/duration", "greater than 0"},
-        BadTimeline{"unknown track", R"({"format": "timeline", "duration": 1, "tracks": [{"type": "video"}]})",
+        BadTimeline{"zero duration", R"({"format": "timeline", "duration": 0, "tracks": []})", "/duration",
+                    "greater than 0"},
+        BadTimeline{"unknown track",
+                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "video"}]})",
                     "/tracks/0/type", "unknown track type"},
-        BadTimeline{"relative target",
-                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "activation", "target": "Cam", "intervals": []}]})",
-                    "/tracks/0/target", "starts with /"},
-        BadTimeline{"overlapping intervals",
-                    R"({"format": "timeline", "duration": 3, "tracks": [{"type": "activation", "target": "/C", "intervals": [[0, 2], [1, 3]]}]})",
-                    "/tracks/0/intervals/1", "without overlap"},
-        BadTimeline{"empty interval",
-                    R"({"format": "timeline", "duration": 3, "tracks": [{"type": "activation", "target": "/C", "intervals": [[1, 1]]}]})",
-                    "/tracks/0/intervals/0", "on < off"},
-        BadTimeline{"signal past the end",
-                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "signal", "signals": [{"time": 2, "bindings": []}]}]})",
-                    "/tracks/0/signals/0/time", "outside"},
-        BadTimeline{"binding without operation",
-                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "signal", "signals": [{"time": 0, "bindings": [{"target": "/A", "component": "c"}]}]}]})",
-                    "/tracks/0/signals/0/bindings/0/operation", "missing"},
-        BadTimeline{"argument of an odd kind",
-                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "signal", "signals": [{"time": 0, "bindings": [{"target": "/A", "component": "c", "operation": "o", "arg": [1]}]}]}]})",
-                    "/tracks/0/signals/0/bindings/0/arg", "expected int, float, string, bool"},
-        BadTimeline{"transform key past the end",
-                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "transform", "target": "/A", "position": [[2, 0, 0, 0]]}]})",
-                    "/tracks/0/position/0/0", "outside"},
-        BadTimeline{"cue with a stray key",
-                    R"({"format": "timeline", "duration": 1, "tracks": [{"type": "audio", "target": "/S", "cues": [{"time": 0, "volume": 1}]}]})",
-                    "/tracks/0/cues/0/volume", "unknown key"}),
+        BadTimeline{
+            "relative target",
+            R"({"format": "timeline", "duration": 1, "tracks": [{"type": "activation", "target": "Cam", "intervals": []}]})",
+            "/tracks/0/target", "starts with /"},
+        BadTimeline{
+            "overlapping intervals",
+            R"({"format": "timeline", "duration": 3, "tracks": [{"type": "activation", "target": "/C", "intervals": [[0, 2], [1, 3]]}]})",
+            "/tracks/0/intervals/1", "without overlap"},
+        BadTimeline{
+            "empty interval",
+            R"({"format": "timeline", "duration": 3, "tracks": [{"type": "activation", "target": "/C", "intervals": [[1, 1]]}]})",
+            "/tracks/0/intervals/0", "on < off"},
+        BadTimeline{
+            "signal past the end",
+            R"({"format": "timeline", "duration": 1, "tracks": [{"type": "signal", "signals": [{"time": 2, "bindings": []}]}]})",
+            "/tracks/0/signals/0/time", "outside"},
+        BadTimeline{
+            "binding without operation",
+            R"({"format": "timeline", "duration": 1, "tracks": [{"type": "signal", "signals": [{"time": 0, "bindings": [{"target": "/A", "component": "c"}]}]}]})",
+            "/tracks/0/signals/0/bindings/0/operation", "missing"},
+        BadTimeline{
+            "argument of an odd kind",
+            R"({"format": "timeline", "duration": 1, "tracks": [{"type": "signal", "signals": [{"time": 0, "bindings": [{"target": "/A", "component": "c", "operation": "o", "arg": [1]}]}]}]})",
+            "/tracks/0/signals/0/bindings/0/arg", "expected int, float, string, bool"},
+        BadTimeline{
+            "transform key past the end",
+            R"({"format": "timeline", "duration": 1, "tracks": [{"type": "transform", "target": "/A", "position": [[2, 0, 0, 0]]}]})",
+            "/tracks/0/position/0/0", "outside"},
+        BadTimeline{
+            "cue with a stray key",
+            R"({"format": "timeline", "duration": 1, "tracks": [{"type": "audio", "target": "/S", "cues": [{"time": 0, "volume": 1}]}]})",
+            "/tracks/0/cues/0/volume", "unknown key"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/url_opener.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/installers.hpp"
 #include "engine/nav/nav.hpp"
@@ -54,6 +55,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
         if (!opened.warning.empty()) w.log().error(opened.warning);
     }
     w.set_service<engine::PreferenceStore>(prefs_.get());
+    if (!options_.headless) w.platform().set_url_opener(desktop_url_opener(w.log()));
     scenes_ = std::make_unique<engine::SceneManager>(w);
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);

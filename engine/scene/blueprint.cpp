@@ -101,15 +101,26 @@ ObjectDesc parse_object(const json& j, const std::string& source, const std::str
 }
 
 // A component instance to read fields into while checking; one per type, never live.
-Component& scratch_component(const TypeInfo& type) {
-    static std::vector<std::pair<std::unique_ptr<ComponentStorage>, Component*>> scratch;
-    if (scratch.size() <= type.id) scratch.resize(type.id + 1);
-    auto& s = scratch[type.id];
-    if (!s.first) {
-        s.first = type.make_storage();
-        s.second = s.first->create();
+struct Scratch {
+    std::unique_ptr<ComponentStorage> storage;
+    Component* component = nullptr;
+    Scratch() = default;
+    Scratch(Scratch&&) = default;
+    Scratch& operator=(Scratch&&) = default;
+    ~Scratch() {
+        if (storage && component) storage->release(component);
     }
-    return *s.second;
+};
+
+Component& scratch_component(const TypeInfo& type) {
+    static std::vector<Scratch> scratch;
+    if (scratch.size() <= type.id) scratch.resize(type.id + 1);
+    Scratch& s = scratch[type.id];
+    if (!s.storage) {
+        s.storage = type.make_storage();
+        s.component = s.storage->create();
+    }
+    return *s.component;
 }
 
 }  // namespace

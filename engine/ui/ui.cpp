@@ -1,6 +1,7 @@
 #include "engine/ui/ui.hpp"
 
 #include "engine/core/registrar.hpp"
+#include "engine/ui/waypoint_marker.hpp"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ void register_ui_components() {
         .field("on_click", &button::on_click)
         .field("interactable", &button::interactable)
         .op("click", &button::click);
+    register_waypoint_marker();
 }
 
 }  // namespace engine

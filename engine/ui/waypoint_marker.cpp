@@ -1,0 +1,54 @@
+#include "engine/ui/waypoint_marker.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/registrar.hpp"
+
+namespace engine {
+
+GameObject* waypoint_marker::tracked() const {
+    if (GameObject* t = target.get()) return t;
+    // A target that was set and has been destroyed leaves nothing to point at.
+    if (target.slot().generation != 0) return nullptr;
+    return &game_object();
+}
+
+bool waypoint_marker::visible() const {
+    return shown && is_active_and_enabled() && tracked();
+}
+
+waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float margin) {
+    waypoint_placement p;
+    const Vec2 lo{margin, margin};
+    const Vec2 hi = glm::max(size - Vec2(margin), lo);
+    if (!behind && screen.x >= lo.x && screen.x <= hi.x && screen.y >= lo.y && screen.y <= hi.y) {
+        p.on_screen = true;
+        p.position = screen;
+        return p;
+    }
+    const Vec2 centre = (lo + hi) * 0.5f;
+    Vec2 dir = behind ? centre - screen : screen - centre;
+    if (dir.x == 0 && dir.y == 0) dir = Vec2(0, 1);  // straight behind: point down
+    p.arrow_angle = std::atan2(dir.y, dir.x);
+    // Walk from the centre along the direction to the first edge of the margin box.
+    const Vec2 half = (hi - lo) * 0.5f;
+    const float sx = dir.x != 0 ? half.x / std::fabs(dir.x) : INFINITY;
+    const float sy = dir.y != 0 ? half.y / std::fabs(dir.y) : INFINITY;
+    p.position = centre + dir * std::min(sx, sy);
+    return p;
+}
+
+void register_waypoint_marker() {
+    register_component<waypoint_marker>("waypoint_marker")
+        .field("target", &waypoint_marker::target)
+        .field("icon", &waypoint_marker::icon)
+        .field("arrow", &waypoint_marker::arrow)
+        .field("offset", &waypoint_marker::offset)
+        .field("edge_margin", &waypoint_marker::edge_margin)
+        .field("shown", &waypoint_marker::shown)
+        .op("hide", &waypoint_marker::hide)
+        .op("show", &waypoint_marker::show);
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "game/missions/register_missions.hpp"
+
+#include "game/missions/DialogGenerator.hpp"
+#include "game/missions/GenerateOtherEnemies.hpp"
+#include "game/missions/ObjectiveCompleteTask.hpp"
+#include "game/missions/TraningLevelDeathCount.hpp"
+#include "game/missions/TypeMessage.hpp"
+
+namespace game {
+
+void register_missions_components() {
+    register_ObjectiveCompleteTask();
+    register_GenerateOtherEnemies();
+    register_TraningLevelDeathCount();
+    register_TypeMessage();
+    register_DialogGenerator();
+}
+
+}  // namespace game

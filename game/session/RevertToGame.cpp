@@ -1,0 +1,95 @@
+#include "game/session/RevertToGame.hpp"
+
+#include "engine/core/registrar.hpp"
+#include "engine/scene/scene.hpp"
+#include "game/common/objects.hpp"
+#include "game/menu/saved_prefs.hpp"
+#include "game/session/UIController.hpp"
+
+namespace game {
+
+void RevertToGame::start() {
+    world().time().set_time_scale(1);
+}
+
+void RevertToGame::PlayStartScene() {
+    if (auto* t = PlayeStartScene.get()) t->play();
+    set_shown(CutScenes, true);
+    set_shown(GamePlayObjects, false);
+}
+
+void RevertToGame::RevertEverything() {
+    if (auto* t = PlayeStartScene.get()) t->stop();
+    set_shown(CutScenes, false);
+    set_shown(GamePlayObjects, true);
+}
+
+void RevertToGame::revertFromJump() {
+    set_shown(CutScenes, false);
+    set_shown(GamePlayObjects, true);
+    set_shown(coli, true);
+}
+
+void RevertToGame::MissionComplete() {
+    if (!once) {
+        auto& p = prefs(world());
+        p.set_int(level_key(p.get_int(keys::LoadGame) + 1), 1);
+        once = true;
+    }
+    set_all_shown(hideObjOnEnd, false);
+    if (auto* t = PlayeStartScene.get()) t->stop();
+    set_shown(CutScenes, true);
+    set_shown(GamePlayObjects, false);
+    if (auto* t = PlayeEndScene.get()) t->play();
+}
+
+void RevertToGame::EndMenu() {
+    if (auto* t = PlayeEndScene.get()) t->pause();
+    set_shown(panelMissionComplete, true);
+    auto& p = prefs(world());
+    p.set_int(level_key(world().service<engine::SceneManager>()->active_build_index() + 1), 1);
+    p.set_int(keys::adss_pause, 1);
+}
+
+void RevertToGame::showAdsMissionComplete() {
+    prefs(world()).set_int(keys::adss_pause, 1);
+}
+
+void RevertToGame::ActiveGameOver() {
+    set_shown(UI, false);
+    invoke("GameOver", 3);
+}
+
+void RevertToGame::GameOver() {
+    set_shown(gameOver, true);
+    world().time().set_time_scale(0);
+    prefs(world()).set_int(keys::adss_pause, 1);
+}
+
+void register_RevertToGame() {
+    engine::register_component<RevertToGame>("RevertToGame")
+        .field("GamePlayObjects", &RevertToGame::GamePlayObjects)
+        .field("CutScenes", &RevertToGame::CutScenes)
+        .field("PlayeStartScene", &RevertToGame::PlayeStartScene)
+        .field("PlayeEndScene", &RevertToGame::PlayeEndScene)
+        .field("iController", &RevertToGame::iController)
+        .field("hideObjOnStart", &RevertToGame::hideObjOnStart)
+        .field("hideObjOnEnd", &RevertToGame::hideObjOnEnd)
+        .field("panelMissionComplete", &RevertToGame::panelMissionComplete)
+        .field("gameOver", &RevertToGame::gameOver)
+        .field("UI", &RevertToGame::UI)
+        .field("coli", &RevertToGame::coli)
+        .field("thirdPersonController", &RevertToGame::thirdPersonController)
+        .field("delayCheck", &RevertToGame::delayCheck)
+        .field("once", &RevertToGame::once)
+        .op("PlayStartScene", &RevertToGame::PlayStartScene)
+        .op("RevertEverything", &RevertToGame::RevertEverything)
+        .op("revertFromJump", &RevertToGame::revertFromJump)
+        .op("MissionComplete", &RevertToGame::MissionComplete)
+        .op("EndMenu", &RevertToGame::EndMenu)
+        .op("showAdsMissionComplete", &RevertToGame::showAdsMissionComplete)
+        .op("ActiveGameOver", &RevertToGame::ActiveGameOver)
+        .op("GameOver", &RevertToGame::GameOver);
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/session/UIController.hpp"
+
+#include "engine/core/registrar.hpp"
+#include "game/common/objects.hpp"
+#include "game/menu/saved_prefs.hpp"
+
+namespace game {
+
+void UIController::callGamePlay() {
+    set_shown(panelPlay, true);
+    set_shown(panelPuase, false);
+    set_shown(panelGameOver, false);
+    set_shown(panelMissionComplete, false);
+    world().time().set_time_scale(1);
+}
+
+void UIController::callGamePause() {
+    if (isPause) {
+        callGamePlay();
+        isPause = false;
+        world().time().set_time_scale(1);
+        return;
+    }
+    set_shown(panelPlay, false);
+    set_shown(panelPuase, true);
+    set_shown(panelGameOver, false);
+    set_shown(panelMissionComplete, false);
+    prefs(world()).set_int(keys::adss_pause, 1);
+    world().time().set_time_scale(0);
+    isPause = true;
+}
+
+void UIController::callGameOver() {
+    set_shown(panelPlay, false);
+    set_shown(panelPuase, false);
+    set_shown(panelGameOver, true);
+    set_shown(panelMissionComplete, false);
+}
+
+void UIController::callMissionComplete() {
+    set_shown(panelPlay, false);
+    set_shown(panelPuase, false);
+    set_shown(panelGameOver, false);
+    set_shown(panelMissionComplete, true);
+    world().time().set_time_scale(0);
+}
+
+void register_UIController() {
+    engine::register_component<UIController>("UIController")
+        .field("panelPlay", &UIController::panelPlay)
+        .field("panelPuase", &UIController::panelPuase)
+        .field("panelGameOver", &UIController::panelGameOver)
+        .field("panelMissionComplete", &UIController::panelMissionComplete)
+        .field("isPause", &UIController::isPause)
+        .op("callGamePlay", &UIController::callGamePlay)
+        .op("callGamePause", &UIController::callGamePause)
+        .op("callGameOver", &UIController::callGameOver)
+        .op("callMissionComplete", &UIController::callMissionComplete);
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/runtime.hpp"
+#include "engine/core/arg.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/missions/register_missions.hpp"
+#include "game/session/register_session_panels.hpp"
+
+namespace {
+
+std::string fixture() {
+    return std::string(HC_SOURCE_DIR) + "/tests/scenarios/dialogue/content";
+}
+
+// An animation event on the dialogue box types the record its integer parameter names.
+TEST(TypeMessage, AnimationEventTypesTheRecordOfItsIntegerParameter) {
+    game::register_missions_components();
+    game::register_session_panels();
+    app::Runtime rt({.content_dir = fixture(),
+                     .data_dir = {},
+                     .seed = 1,
+                     .dt = 0.125,
+                     .headless = true,
+                     .echo_log = false,
+                     .memory_prefs = true});
+    ASSERT_TRUE(rt.load_first_scene("Dialogue"));
+    rt.step();
+    engine::World& w = rt.world();
+    engine::GameObject* box = w.find("/Box");
+    ASSERT_NE(box, nullptr);
+    const engine::TypeInfo* type = engine::Registry::instance().find("TypeMessage");
+    ASSERT_NE(type, nullptr);
+    const engine::OperationInfo* op =
+        type->find_operation("MyAnimationEventHandler", engine::ArgKind::animation_event);
+    ASSERT_NE(op, nullptr);
+
+    engine::AnimationEvent e;
+    e.function_name = "MyAnimationEventHandler";
+    e.int_parameter = 1;
+    e.float_parameter = 2.5f;  // only the integer picks the record
+    op->call(*box->get_component(*type), engine::Arg::from_event(e));
+    auto text = [&](const char* path) { return w.find(path)->get_component<engine::text_label>()->text; };
+    EXPECT_EQ(text("/Box/Message"), "X");
+    EXPECT_EQ(text("/Box/Name"), "Bo");
+    rt.step();
+    EXPECT_EQ(text("/Box/Message"), "XY");
+
+    // A record that does not exist is reported and changes nothing.
+    e.int_parameter = 7;
+    op->call(*box->get_component(*type), engine::Arg::from_event(e));
+    EXPECT_EQ(text("/Box/Message"), "XY");
+    EXPECT_EQ(w.log().count_containing("TypeMessage has no dialogue 7"), 1u);
+}
+
+}  // namespace

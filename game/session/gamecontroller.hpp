@@ -59,6 +59,41 @@ public:
     engine::ObjectRef healthAdsPanel;
     engine::ObjectRef errorLinee;
 
+    // Graphics, frame-rate and sound settings (gamecontroller_settings.cpp).
+    bool bloom = false;
+    engine::ObjectRef bloombutton;
+    bool antialising = false;
+    engine::ObjectRef antialisingbutton;
+    bool screenSpaceReflection = false;
+    engine::ObjectRef screenSpaceReflectionbutton;
+    bool AmbientOclusion = false;
+    engine::ObjectRef AmbientOclusionbutton;
+    bool motionBlur = false;
+    engine::ObjectRef motionBlurbutton;
+    bool vignette = false;
+    engine::ObjectRef vignettebutton;
+    engine::ObjectRef low;
+    engine::ObjectRef medium;
+    engine::ObjectRef high;
+    engine::ObjectRef highFps;
+    engine::ObjectRef LowFps;
+    engine::ObjectRef SoundOnn;
+    engine::ObjectRef SoundOfff;
+    void SettingsButton(int button);
+    void Low();
+    void Medium();
+    void High();
+    void Bloom();
+    void AA();
+    void SSR();
+    void AO();
+    void MotionBlur();
+    void Vignette();
+    void fpsHigh();
+    void fpsLow();
+    void SoundOff();
+    void SoundOn();
+
     void start();
     void update();
 

@@ -1,0 +1,68 @@
+#include "game/menu/settings_handlers.hpp"
+
+#include "engine/core/world.hpp"
+#include "game/common/objects.hpp"
+
+namespace game::settings {
+
+std::optional<Preset> preset_for(int code, const Panel& panel) {
+    switch (code) {
+        case 0:
+            return Preset{Indicator::low, 0, 1, false, false, false};
+        case 1:
+            return Preset{Indicator::medium, 1, 2, true, true, false};
+        case 2:
+            return Preset{Indicator::high, 2, 3, true, true, true};
+        // The potato preset uses the same engine quality level as high.
+        case 3:
+            if (panel.patato) return Preset{Indicator::patato, 2, 4, false, false, false};
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+void show_indicator(const Panel& panel, Indicator shown) {
+    set_shown(panel.low, shown == Indicator::low);
+    set_shown(panel.medium, shown == Indicator::medium);
+    set_shown(panel.high, shown == Indicator::high);
+    if (panel.patato) set_shown(*panel.patato, shown == Indicator::patato);
+}
+
+void apply_preset(engine::World& world, const Panel& panel, const Preset& preset) {
+    show_indicator(panel, preset.indicator);
+    world.platform().set_quality_level(preset.quality_level, true);
+    prefs(world).set_int(keys::QualitySettings, preset.stored);
+    set_effect(world, panel.bloom, preset.bloom);
+    set_effect(world, panel.antialising, preset.antialising);
+    set_effect(world, panel.vignette, preset.vignette);
+}
+
+void set_effect(engine::World& world, const Effect& effect, bool on) {
+    effect.on = on;
+    prefs(world).set_int(effect.key, on ? 1 : 0);
+    set_shown(effect.object, on);
+}
+
+void toggle_effect(engine::World& world, const Effect& effect) {
+    const bool was_on = effect.on;
+    effect.on = !was_on;
+    prefs(world).set_int(effect.key, was_on ? 0 : 1);
+    set_shown(effect.object, !was_on);
+}
+
+void set_frame_rate(engine::World& world, const Panel& panel, int fps) {
+    const bool high = fps == 60;
+    set_shown(high ? panel.highFps : panel.LowFps, true);
+    set_shown(high ? panel.LowFps : panel.highFps, false);
+    prefs(world).set_int(keys::FPS, fps);
+    world.platform().set_target_frame_rate(fps);
+}
+
+void set_sound_off(engine::World& world, const Panel& panel, bool off) {
+    prefs(world).set_int(keys::sound, off ? 1 : 0);
+    set_shown(off ? panel.SoundOnn : panel.SoundOfff, false);
+    set_shown(off ? panel.SoundOfff : panel.SoundOnn, true);
+}
+
+}  // namespace game::settings

@@ -1,0 +1,120 @@
+#include "game/menu/store_records.hpp"
+
+#include <charconv>
+
+#include "engine/core/registrar.hpp"
+#include "game/menu/saved_prefs.hpp"
+
+namespace game {
+
+namespace {
+void set_fill(const engine::Handle<engine::image>& bar, float amount) {
+    if (auto* i = bar.get()) i->set_fill_amount(amount);
+}
+void set_text(const engine::Handle<engine::text_label>& label, std::string text) {
+    if (auto* l = label.get()) l->set_text(std::move(text));
+}
+void set_picture(const engine::Handle<engine::image>& img, const engine::AssetRef& picture) {
+    if (auto* i = img.get()) i->sprite = picture;
+}
+
+bool buy(engine::PreferenceStore& prefs, const char* balance_key, int price, int weaponID) {
+    const int balance = prefs.get_int(balance_key);
+    if (balance < price) return false;
+    prefs.set_int(balance_key, balance - price);
+    prefs.set_int(weapon_key(weaponID), 1);
+    return true;
+}
+}  // namespace
+
+std::string price_text(float price) {
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, price);
+    return std::string(buf, result.ptr) + "$";
+}
+
+std::string weapon_key(int weaponID) {
+    return std::string(keys::openMeleeWeapon) + std::to_string(weaponID);
+}
+
+void GunSpec::setGunSpec(const engine::Handle<engine::image>& damage,
+                         const engine::Handle<engine::image>& fireRate,
+                         const engine::Handle<engine::image>& handling,
+                         const engine::Handle<engine::image>& clipSize) const {
+    set_fill(damage, Damage);
+    set_fill(fireRate, FireRate);
+    set_fill(handling, Handling);
+    set_fill(clipSize, ClipSize);
+}
+
+void Package::SetProperties(const engine::AssetRef& picture, const std::string& weaponName) const {
+    set_picture(imgWeapon, picture);
+    set_text(name, weaponName);
+}
+
+bool WeaponsToBuy::isWeaponBought(const engine::PreferenceStore& prefs) const {
+    return prefs.get_int(weapon_key(weaponID)) > 0;
+}
+
+bool WeaponsToBuy::BuyWeaponByCash(engine::PreferenceStore& prefs) const {
+    return buy(prefs, keys::cash, weaponCashPrice, weaponID);
+}
+
+bool WeaponsToBuy::BuyWeaponByGold(engine::PreferenceStore& prefs) const {
+    return buy(prefs, keys::gold, weaponGoldPrice, weaponID);
+}
+
+void WeaponsToBuy::initialize() const {
+    package.SetProperties(weaponImage, weaponName);
+}
+
+void MoneyToBuy::initialize() const {
+    set_text(txtPrice, price_text(price));
+    set_text(txtPackageName, packageName);
+    set_picture(imgePackage, sprite);
+}
+
+void GoldToBuy::initialize() const {
+    set_text(txtPrice, price_text(price));
+    set_text(txtPackageName, packageName);
+    set_picture(imgePackage, sprite);
+}
+
+void register_store_records() {
+    using engine::register_record;
+    register_record<GunSpec>("GunSpec")
+        .field("Damage", &GunSpec::Damage)
+        .field("FireRate", &GunSpec::FireRate)
+        .field("Handling", &GunSpec::Handling)
+        .field("ClipSize", &GunSpec::ClipSize);
+    register_record<Package>("Package").field("imgWeapon", &Package::imgWeapon).field("name", &Package::name);
+    register_record<WeaponsToBuy>("WeaponsToBuy")
+        .field("weaponName", &WeaponsToBuy::weaponName)
+        .field("weaponID", &WeaponsToBuy::weaponID)
+        .field("weaponGoldPrice", &WeaponsToBuy::weaponGoldPrice)
+        .field("weaponCashPrice", &WeaponsToBuy::weaponCashPrice)
+        .field("weaponImage", &WeaponsToBuy::weaponImage)
+        .field("gunSpec", &WeaponsToBuy::gunSpec)
+        .field("package", &WeaponsToBuy::package)
+        .field("Discription", &WeaponsToBuy::Discription);
+    register_record<MoneyToBuy>("MoneyToBuy")
+        .field("packageName", &MoneyToBuy::packageName)
+        .field("sprite", &MoneyToBuy::sprite)
+        .field("money", &MoneyToBuy::money)
+        .field("price", &MoneyToBuy::price)
+        .field("txtMoney", &MoneyToBuy::txtMoney)
+        .field("txtPrice", &MoneyToBuy::txtPrice)
+        .field("txtPackageName", &MoneyToBuy::txtPackageName)
+        .field("imgePackage", &MoneyToBuy::imgePackage);
+    register_record<GoldToBuy>("GoldToBuy")
+        .field("packageName", &GoldToBuy::packageName)
+        .field("sprite", &GoldToBuy::sprite)
+        .field("gold", &GoldToBuy::gold)
+        .field("price", &GoldToBuy::price)
+        .field("txtGold", &GoldToBuy::txtGold)
+        .field("txtPrice", &GoldToBuy::txtPrice)
+        .field("txtPackageName", &GoldToBuy::txtPackageName)
+        .field("imgePackage", &GoldToBuy::imgePackage);
+}
+
+}  // namespace game

@@ -2,7 +2,9 @@
 
 #include "game/loading/register_loading.hpp"
 #include "game/menu/register_menu.hpp"
+#include "game/missions/register_missions.hpp"
 #include "game/session/register_session.hpp"
+#include "game/session/register_session_panels.hpp"
 
 namespace game {
 
@@ -10,6 +12,8 @@ void register_game_components() {
     register_loading_components();
     register_menu_components();
     register_session_components();
+    register_session_panels();
+    register_missions_components();
 }
 
 }  // namespace game

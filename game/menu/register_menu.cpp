@@ -4,7 +4,7 @@
 #include "game/menu/MainMenuScript.hpp"
 #include "game/menu/StoreMenu.hpp"
 #include "game/menu/first_run_panel.hpp"
-#include "game/menu/menu_panels.hpp"
+#include "game/menu/menu_panel.hpp"
 
 namespace game {
 
@@ -13,7 +13,7 @@ void register_menu_components() {
     register_MainMenuScript();
     register_LevelController();
     register_StoreMenu();
-    register_menu_panels();
+    register_menu_panel();
     register_first_run_panel();
 }
 

@@ -48,6 +48,7 @@ struct Shape {
     float height = 2.0f;   // capsule: end to end, caps included; below 2 * radius it is a sphere
     int axis = 1;          // capsule: 0 = x, 1 = y, 2 = z
     glm::vec3 scale{1.0f};
+    friend bool operator==(const Shape&, const Shape&) = default;
 };
 
 struct ColliderDesc {

@@ -49,6 +49,7 @@ struct ColliderRec {
     std::unique_ptr<btCompoundShape> trigger_shape;
     std::unique_ptr<btCollisionObject> trigger_object;
     ObjectTag trigger_tag;
+    int child_index = -1;  // in the body's compound, for an enabled solid collider
 };
 
 struct BodyRec {
@@ -270,6 +271,7 @@ struct PhysicsWorld::Impl {
             c->shape->setUserPointer(c);
             c->trigger_object.reset();
             c->trigger_shape.reset();
+            c->child_index = -1;
             if (!c->desc.enabled) continue;
             const btTransform centre(btQuaternion::getIdentity(), to_bt(c->scaled.center));
             if (c->desc.trigger) {
@@ -286,6 +288,7 @@ struct PhysicsWorld::Impl {
                 c->trigger_object->forceActivationState(is_static(body) ? ISLAND_SLEEPING
                                                                         : DISABLE_DEACTIVATION);
             } else {
+                c->child_index = body.compound->getNumChildShapes();
                 body.compound->addChildShape(local_transform(c->desc) * centre, c->shape.get());
                 body.tag.layers |= 1u << c->desc.layer;
             }
@@ -670,11 +673,28 @@ void PhysicsWorld::set_collider_layer(ColliderId id, int layer) {
 }
 
 void PhysicsWorld::set_collider_local_pose(ColliderId id, glm::vec3 position, glm::quat rotation) {
-    ColliderRec* c = impl_->find(id);
+    Impl& m = *impl_;
+    ColliderRec* c = m.find(id);
     if (!c) return;
     c->desc.local_position = position;
     c->desc.local_rotation = rotation;
-    impl_->rebuild(*c->body);
+    BodyRec& body = *c->body;
+    // Moving a part of a body (an animated limb) keeps the body's pairs: only the child's place changes.
+    if (c->trigger_object) {
+        m.sync_triggers(body);
+    } else if (c->child_index >= 0) {
+        const btTransform centre(btQuaternion::getIdentity(), to_bt(c->scaled.center));
+        body.compound->updateChildTransform(c->child_index, local_transform(c->desc) * centre);
+        m.update_aabb(body.rigid.get());
+    }
+}
+
+void PhysicsWorld::take_pending_exits(ColliderId id, std::vector<TriggerPair>& out) {
+    auto& pending = impl_->pending_exits;
+    auto involved = [id](const IdPair& p) { return p.first == id || p.second == id; };
+    for (const IdPair& p : pending)
+        if (involved(p)) out.push_back(TriggerPair{p.first, p.second});
+    pending.erase(std::remove_if(pending.begin(), pending.end(), involved), pending.end());
 }
 
 BodyKind PhysicsWorld::kind(BodyId id) const {

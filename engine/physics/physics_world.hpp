@@ -93,6 +93,10 @@ class PhysicsWorld {
     void step(float dt);
     std::uint64_t steps_run() const;
 
+    // Hands over the exits that switching off or removing `id` queued for the next step, so the caller
+    // can report them at once instead; they are then left out of that step's events.
+    void take_pending_exits(ColliderId id, std::vector<TriggerPair>& out);
+
     // Events of the last step.
     std::span<const TriggerPair> trigger_enters() const;
     std::span<const TriggerPair> trigger_exits() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "physics_test_util.hpp"
@@ -57,6 +58,20 @@ TEST_F(TriggerScene, EntersOnceAndExitsOnce) {
     EXPECT_TRUE(run(world, 5).exits.empty());
 }
 
+TEST(TriggerOverlap, OnlyTrueOverlapEnters) {
+    // Beside an upright capsule of radius 1, on a diagonal so the bounding boxes overlap well before
+    // the shapes do: 0.01 apart (close enough for the solver's contact margin), then 0.01 into it.
+    PhysicsWorld w;
+    add(w, body(BodyKind::static_body, {0, 0, 0}), capsule(1, 1.0f, 4.0f, 1, true));
+    const BodyId ball = add(w, body(BodyKind::kinematic, {5, 0, 0}), sphere(2, 0.5f));
+    const glm::vec3 diagonal = glm::normalize(glm::vec3(1, 0, 1));
+    w.move_kinematic(ball, diagonal * 1.51f, identity);
+    EXPECT_TRUE(run(w, 3).enters.empty());
+    w.move_kinematic(ball, diagonal * 1.49f, identity);
+    w.step(dt);
+    EXPECT_EQ(enters(w), (Pairs{{1, 2}}));
+}
+
 TEST_F(TriggerScene, FallingBodyPassesThroughOnce) {
     PhysicsWorld w;
     add(w, body(BodyKind::static_body, {0, 0, 0}), box(1, {4, 1, 4}, true));
@@ -107,6 +122,41 @@ TEST_F(TriggerScene, DestroyingExitsOnce) {
     world.step(dt);
     EXPECT_EQ(exits(world), (Pairs{{1, 3}}));
     EXPECT_TRUE(run(world, 3).exits.empty());
+}
+
+TEST_F(TriggerScene, TakenExitsAreLeftOutOfTheNextStep) {
+    world.move_kinematic(ball, {0, 0, 0}, identity);
+    world.step(dt);
+    ASSERT_EQ(enters(world).size(), 1u);
+    world.set_collider_enabled(2, false);
+    Pairs taken;
+    world.take_pending_exits(1, taken);  // by the other side's id works too
+    EXPECT_EQ(taken, (Pairs{{1, 2}}));
+    world.step(dt);
+    EXPECT_TRUE(exits(world).empty());
+    world.take_pending_exits(2, taken);
+    EXPECT_EQ(taken.size(), 1u);
+}
+
+TEST_F(TriggerScene, MovingAColliderWithinItsBodyTakesEffectAtOnce) {
+    world.set_collider_local_pose(2, {-5, 0, 0}, identity);
+    std::vector<Hit> hits;
+    world.overlap_sphere({0, 0, 0}, 0.1f, hits, {all_layers, false});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, 2u);
+    world.step(dt);
+    EXPECT_EQ(enters(world), (Pairs{{1, 2}}));
+    world.set_collider_local_pose(2, {0, 0, 0}, identity);
+    world.step(dt);
+    EXPECT_EQ(exits(world), (Pairs{{1, 2}}));
+
+    // A trigger part of a moving body follows it the same way.
+    world.set_collider_trigger(2, true);
+    world.set_collider_local_pose(2, {-5, 3, 0}, identity);
+    const auto hit = world.raycast({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, 2u);
+    EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
 }
 
 TEST_F(TriggerScene, TwoCollidersEnteringInOneStepAreTwoEntries) {

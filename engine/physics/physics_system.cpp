@@ -138,6 +138,7 @@ void PhysicsSystem::attach(Collider& c) {
 
 void PhysicsSystem::detach(Collider& c, bool report) {
     if (!c.attached_) return;
+    c.attached_ = false;
     if (c.owner_) {
         auto& list = c.owner_->colliders_;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
@@ -146,14 +147,14 @@ void PhysicsSystem::detach(Collider& c, bool report) {
         sim_.destroy_body(c.static_body_);
         c.static_body_ = {};
     }
-    c.owner_ = nullptr;
-    c.attached_ = false;
+    // The exits still go to the body's object too, so the owner is forgotten only afterwards.
     if (report) {
         report_exits(c.id_);
     } else {
         std::vector<physics::TriggerPair> dropped;
         sim_.take_pending_exits(c.id_, dropped);
     }
+    c.owner_ = nullptr;
 }
 
 void PhysicsSystem::report_exits(physics::ColliderId id) {

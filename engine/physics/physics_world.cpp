@@ -574,6 +574,11 @@ void PhysicsWorld::destroy_body(BodyId id) {
     Impl& m = *impl_;
     BodyRec* body = m.find(id);
     if (!body) return;
+    for (int i = m.world.getNumConstraints() - 1; i >= 0; --i) {
+        btTypedConstraint* joint = m.world.getConstraint(i);
+        if (&joint->getRigidBodyA() == body->rigid.get() || &joint->getRigidBodyB() == body->rigid.get())
+            m.world.removeConstraint(joint);
+    }
     m.detach(*body);
     for (ColliderRec* c : body->colliders) {
         m.end_pairs(c->desc.id);
@@ -896,6 +901,15 @@ void PhysicsWorld::step(float dt) {
 
 std::uint64_t PhysicsWorld::steps_run() const {
     return impl_->steps;
+}
+
+void* PhysicsWorld::native_world() {
+    return &impl_->world;
+}
+
+void* PhysicsWorld::native_body(BodyId id) {
+    BodyRec* body = impl_->find(id);
+    return body ? body->rigid.get() : nullptr;
 }
 
 std::span<const TriggerPair> PhysicsWorld::trigger_enters() const {

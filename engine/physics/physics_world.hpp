@@ -93,6 +93,12 @@ class PhysicsWorld {
     void step(float dt);
     std::uint64_t steps_run() const;
 
+    // For the joints (engine/physics/joints.cpp): the Bullet dynamics world and a body's Bullet rigid
+    // body, opaque here, or null. Destroying a body takes the constraints that use it out of the
+    // world; their owners delete them.
+    void* native_world();
+    void* native_body(BodyId body);
+
     // Hands over the exits that switching off or removing `id` queued for the next step, so the caller
     // can report them at once instead; they are then left out of that step's events.
     void take_pending_exits(ColliderId id, std::vector<TriggerPair>& out);

@@ -46,9 +46,18 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::set_paused(bool paused) {
     if (paused_ == paused) return;
+    const bool was_held = held();
     paused_ = paused;
     world_.log().info(paused ? "audio paused" : "audio resumed");
-    if (backend_) backend_->set_global_pause(paused);
+    if (backend_ && held() != was_held) backend_->set_global_pause(held());
+}
+
+void AudioSystem::set_advert_mute(bool muted) {
+    if (advert_muted_ == muted) return;
+    const bool was_held = held();
+    advert_muted_ = muted;
+    world_.log().info(muted ? "audio muted for an advert" : "audio back after an advert");
+    if (backend_ && held() != was_held) backend_->set_global_pause(held());
 }
 
 std::string AudioSystem::clip_file(const AssetRef& clip) const {
@@ -75,7 +84,7 @@ double AudioSystem::clip_length(const AssetRef& clip) {
 void AudioSystem::run(World& world, Phase) {
     const double dt = world.time().real_delta();
     for (Component* c : world.components_of<audio_source>())
-        if (!c->destroyed()) static_cast<audio_source*>(c)->advance(dt, paused_);
+        if (!c->destroyed()) static_cast<audio_source*>(c)->advance(dt, held());
 }
 
 AudioSystem* audio_source::system() const { return world().service<AudioSystem>(); }
@@ -131,7 +140,7 @@ void audio_source::play_one_shot() {
 
 bool audio_source::audible() const {
     const AudioSystem* sys = system();
-    const bool global = sys && sys->paused();
+    const bool global = sys && sys->held();
     return !global && ((playing_ && !paused_) || one_shot_left_ > 0);
 }
 

@@ -32,6 +32,12 @@ public:
     bool paused() const { return paused_; }
     // The global audio pause: every source is held while it is on.
     void set_paused(bool paused);
+    // A hold of its own for full-screen adverts: every source is held and silent while it is on,
+    // and the global pause and the sources' own state are left as they were.
+    void set_advert_mute(bool muted);
+    bool advert_muted() const { return advert_muted_; }
+    // Either hold is on.
+    bool held() const { return paused_ || advert_muted_; }
     void set_backend(AudioBackend* backend) { backend_ = backend; }
     AudioBackend* backend() const { return backend_; }
 
@@ -44,6 +50,7 @@ public:
 private:
     World& world_;
     bool paused_ = false;
+    bool advert_muted_ = false;
     AudioBackend* backend_ = nullptr;
     std::map<std::string, double, std::less<>> lengths_;
 };

@@ -1,8 +1,10 @@
 #include "game/loading/register_loading.hpp"
 
 #include "engine/core/registrar.hpp"
+#include "game/loading/AssetDownloader.hpp"
 #include "game/loading/LoadEn.hpp"
 #include "game/loading/LoadGame.hpp"
+#include "game/loading/clearAssetBundle.hpp"
 #include "game/loading/isMenu.hpp"
 #include "game/loading/openlevel.hpp"
 
@@ -22,6 +24,8 @@ void register_loading_components() {
         .op("openLevelSet", &openlevel::openLevelSet)
         .op("goToMenu", &openlevel::goToMenu)
         .op("LoadlevelWithProgress", &openlevel::LoadlevelWithProgress);
+    register_AssetDownloader();
+    register_clearAssetBundle();
 }
 
 }  // namespace game

@@ -54,6 +54,7 @@ void register_LevelController() {
         .op("LoadLevel", &LevelController::LoadLevel)
         .op("LevelButton2", &LevelController::LevelButton2)
         .op("LoadlevelWithProgress", &LevelController::LoadlevelWithProgress);
+    register_LevelController_download();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/component.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -36,6 +37,19 @@ class LevelController : public engine::Component {
     engine::Handle<engine::slider> slider;
     std::shared_ptr<engine::SceneLoad> ao;
 
+    // Level download (LevelController_download.cpp).
+    std::string url2;
+    engine::ObjectRef LoadingProgressPanel;
+    engine::Handle<engine::text_label> DownloadSize;
+    engine::Handle<engine::text_label> DownloadPercent;
+    engine::ObjectRef ErrorPanel;
+    std::shared_ptr<engine::LoadedBundle> assetBundle;
+    bool stop = false;
+    void Load();
+    void unlaodAsset();
+    engine::Routine DownloadLevelBundle();
+    // End of the level download block.
+
     void awake();
 
     void LoadLevel(int index);
@@ -44,5 +58,7 @@ class LevelController : public engine::Component {
 };
 
 void register_LevelController();
+// Adds the download fields and operations to the registered type (called by register_LevelController).
+void register_LevelController_download();
 
 }  // namespace game

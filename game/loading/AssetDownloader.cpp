@@ -1,0 +1,175 @@
+#include "game/loading/AssetDownloader.hpp"
+
+#include <cstdio>
+
+#include "engine/core/registrar.hpp"
+#include "engine/net/net.hpp"
+#include "game/common/objects.hpp"
+#include "game/loading/loading_routine.hpp"
+#include "game/menu/saved_prefs.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr std::uint32_t bundle_version = 1;
+
+struct AssetDownloaderStatics {
+    engine::Handle<AssetDownloader> live;
+};
+
+void set_label(const engine::Handle<engine::text_label>& l, std::string text) {
+    if (auto* t = l.get()) t->set_text(std::move(text));
+}
+
+}  // namespace
+
+float download_percent(float progress) {
+    float p = progress * 100.0f;
+    if (p > 88.0f) p = 100.0f;
+    return p;
+}
+
+std::string download_percent_text(float percent) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(percent));
+    return buf;
+}
+
+std::string download_size_text(std::uint64_t bytes_received) { return std::to_string(bytes_received / 1000000) + "/35 MB"; }
+
+void show_download_progress(const engine::DownloadRequest& request, const engine::Handle<engine::slider>& slider,
+                            const engine::Handle<engine::text_label>& percent,
+                            const engine::Handle<engine::text_label>& size) {
+    const float p = download_percent(request.progress());
+    if (auto* s = slider.get()) s->set_value(p);
+    set_label(percent, download_percent_text(p));
+    set_label(size, download_size_text(request.bytes_received()));
+}
+
+engine::Handle<AssetDownloader>& AssetDownloader::assetDownloader(engine::World& w) {
+    auto* s = w.service<AssetDownloaderStatics>();
+    if (!s) s = &w.emplace_service<AssetDownloaderStatics>();
+    return s->live;
+}
+
+void AssetDownloader::awake() {
+    engine::Handle<AssetDownloader>& live = assetDownloader(world());
+    if (live && live.get() != this) {
+        world().destroy(&game_object());
+        return;
+    }
+    live = engine::Handle<AssetDownloader>(this);
+    world().dont_destroy_on_load(&game_object());
+}
+
+void AssetDownloader::Load() { start_routine(DownloadLevelBundle()); }
+
+void AssetDownloader::LoadLevel(int index) {
+    start_routine(DownloadLevelBundle());
+    prefs(world()).set_int(keys::LoadGame, index);
+    if (auto* s = ButtonClickSound.get()) s->play();
+}
+
+void AssetDownloader::stopDonwloading() {
+    stop = true;
+    start_routine(DownloadLevelBundle());
+}
+
+void AssetDownloader::ResumeDownload() {
+    stop = false;
+    start_routine(DownloadLevelBundle());
+}
+
+void AssetDownloader::restart() {
+    if (assetBundle) assetBundle->unload();
+    assetBundle.reset();
+}
+
+void AssetDownloader::clear() {
+    if (auto* downloads = world().service<engine::DownloadManager>()) downloads->clear_cache();
+}
+
+void AssetDownloader::HomeButton() { world().service<engine::SceneManager>()->load("MainMenu", engine::LoadMode::single); }
+
+engine::Routine AssetDownloader::DownloadLevelBundle() {
+    restart();
+    auto* downloads = world().service<engine::DownloadManager>();
+    if (!downloads) co_return;
+    while (!downloads->cache_ready()) co_await engine::next_frame();
+    std::shared_ptr<engine::DownloadRequest> request = downloads->request(url2, bundle_version);
+    set_label(txtDownloading, "DOWNLOADING");
+
+    while (!request->done()) {
+        if (!assetBundle) set_shown(LoadingProgressPanel, true);
+        if (!downloads->reachable()) {
+            set_shown(ErrorPanel, true);
+            co_await engine::next_frame();
+            break;
+        }
+        show_download_progress(*request, slider, DownloadPercent, DownloadSize);
+        if (stop) break;
+        co_await engine::next_frame();
+    }
+
+    if (downloads->reachable()) {
+        if (stop) co_return;
+        set_shown(loadingScreen, true);
+        set_shown(DownloadPercent, false);
+        set_shown(DownloadSize, false);
+        set_label(txtDownloading, "LOADING");
+        co_await engine::wait_until([request] { return request->done(); });
+        assetBundle = engine::load_bundle(world(), request->bundle());
+        if (!assetBundle) {
+            // The request failed (missing, refused or damaged bundle): say so instead of leaving
+            // the loading screen up over nothing.
+            world().log().warning(request->error());
+            set_shown(loadingScreen, false);
+            set_shown(ErrorPanel, true);
+            co_return;
+        }
+        if (assetBundle->is_scene_bundle()) start_routine(LoadlevelWithProgress(assetBundle->scene_name(0)));
+    } else {
+        assetBundle = engine::load_bundle(world(), request->bundle());
+        if (!assetBundle) {
+            set_shown(ErrorPanel, true);
+            co_return;
+        }
+        if (stop) co_return;
+        co_await engine::wait_until([request] { return request->done(); });
+        if (assetBundle->is_scene_bundle())
+            world().service<engine::SceneManager>()->load(assetBundle->scene_name(0), engine::LoadMode::single);
+    }
+}
+
+engine::Routine AssetDownloader::LoadlevelWithProgress(std::string levelindex) {
+    LoadRequest r;
+    r.scene_name = levelindex;
+    r.bar = slider;
+    engine::ObjectRef screen = loadingScreen;
+    co_await load_with_progress(world(), r, &ao, [screen] { set_shown(screen, false); });
+}
+
+void register_AssetDownloader() {
+    engine::register_component<AssetDownloader>("AssetDownloader")
+        .field("url2", &AssetDownloader::url2)
+        .field("loadingScreen", &AssetDownloader::loadingScreen)
+        .field("LoadingProgressPanel", &AssetDownloader::LoadingProgressPanel)
+        .field("DownloadSize", &AssetDownloader::DownloadSize)
+        .field("DownloadPercent", &AssetDownloader::DownloadPercent)
+        .field("slider", &AssetDownloader::slider)
+        .field("ErrorPanel", &AssetDownloader::ErrorPanel)
+        .field("txtDownloading", &AssetDownloader::txtDownloading)
+        .field("stop", &AssetDownloader::stop)
+        .field("ButtonClickSound", &AssetDownloader::ButtonClickSound)
+        .op("Load", &AssetDownloader::Load)
+        .op("LoadLevel", &AssetDownloader::LoadLevel)
+        .op("stopDonwloading", &AssetDownloader::stopDonwloading)
+        .op("ResumeDownload", &AssetDownloader::ResumeDownload)
+        .op("restart", &AssetDownloader::restart)
+        .op("clear", &AssetDownloader::clear)
+        .op("HomeButton", &AssetDownloader::HomeButton)
+        .op("LoadlevelWithProgress", &AssetDownloader::LoadlevelWithProgress);
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// The level download of the level selection: the bundle at url2 through the versioned download
+// cache, its progress on the panel, then its first scene loaded at once. No stop button and no
+// loading screen, unlike AssetDownloader.
+#include "engine/core/registrar.hpp"
+#include "engine/net/net.hpp"
+#include "game/common/objects.hpp"
+#include "game/loading/AssetDownloader.hpp"
+#include "game/menu/LevelController.hpp"
+#include "game/menu/saved_prefs.hpp"
+
+namespace game {
+
+void LevelController::Load() { start_routine(DownloadLevelBundle()); }
+
+void LevelController::unlaodAsset() {
+    if (assetBundle) assetBundle->unload();
+    assetBundle.reset();
+}
+
+engine::Routine LevelController::DownloadLevelBundle() {
+    unlaodAsset();
+    auto* downloads = world().service<engine::DownloadManager>();
+    if (!downloads) co_return;
+    while (!downloads->cache_ready()) co_await engine::next_frame();
+    std::shared_ptr<engine::DownloadRequest> request = downloads->request(url2, 1);
+
+    while (!request->done()) {
+        if (!assetBundle) set_shown(LoadingProgressPanel, true);
+        if (!downloads->reachable()) {
+            set_shown(ErrorPanel, true);
+            co_await engine::next_frame();
+            break;
+        }
+        show_download_progress(*request, slider, DownloadPercent, DownloadSize);
+        if (download_percent(request->progress()) > 88.0f) prefs(world()).set_int(keys::isLoadingComplete, 1);
+        if (stop) break;
+        co_await engine::next_frame();
+    }
+
+    set_shown(DownloadPercent, false);
+    set_shown(DownloadSize, false);
+    co_await engine::wait_until([request] { return request->done(); });
+    assetBundle = engine::load_bundle(world(), request->bundle());
+    if (assetBundle && assetBundle->is_scene_bundle()) {
+        const std::string name = assetBundle->scene_name(0);
+        prefs(world()).set_string(keys::path, name);
+        world().service<engine::SceneManager>()->load(name, engine::LoadMode::single);
+    }
+    if (!assetBundle) {
+        // A failed request (missing, refused or damaged bundle, or the network gone): say so
+        // instead of leaving the panel up over nothing.
+        world().log().warning(request->error());
+        set_shown(ErrorPanel, true);
+    }
+    request.reset();
+}
+
+void register_LevelController_download() {
+    engine::Registrar<LevelController> r(*engine::Registry::instance().add("LevelController", typeid(LevelController)));
+    r.field("url2", &LevelController::url2)
+        .field("LoadingProgressPanel", &LevelController::LoadingProgressPanel)
+        .field("DownloadSize", &LevelController::DownloadSize)
+        .field("DownloadPercent", &LevelController::DownloadPercent)
+        .field("ErrorPanel", &LevelController::ErrorPanel)
+        .field("stop", &LevelController::stop)
+        .op("Load", &LevelController::Load)
+        .op("unlaodAsset", &LevelController::unlaodAsset)
+        .op("DownloadLevelBundle", &LevelController::DownloadLevelBundle);
+}
+
+}  // namespace game

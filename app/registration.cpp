@@ -2,6 +2,7 @@
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/nav/navigation_system.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/register_game.hpp"
 
@@ -14,6 +15,7 @@ void register_all_components() {
     engine::register_ui_components();
     engine::register_audio_components();
     engine::register_nav_components();
+    engine::register_physics_components();
     engine::register_anim_components();
     game::register_game_components();
 }

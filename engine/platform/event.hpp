@@ -31,6 +31,7 @@ enum class EventType : uint8_t {
     gamepad_up,
     gamepad_axis,
     window_resized,
+    focus_lost,  // the window stopped receiving the keyboard: held keys will not report their release
 };
 
 // One input or window event. Positions are in window pixels with the origin at the top left.

@@ -181,6 +181,10 @@ void Window::poll_events(std::vector<Event>& out) {
                 ev.value = gamepad_axis_value_from_sdl(e.caxis.axis, e.caxis.value);
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ev.type = EventType::focus_lost;
+                    break;
+                }
                 if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
                 ev.type = EventType::window_resized;
                 ev.x = float(dw);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,8 @@ struct Image {
 
 // PNG, JPEG, BMP or TGA; nullopt (and `error` set) when the file cannot be read or decoded.
 std::optional<Image> load_image(const std::string& path, std::string* error = nullptr);
+// The same from a file's bytes.
+std::optional<Image> decode_image(std::string_view bytes, std::string* error = nullptr);
 bool save_png(const Image& image, const std::string& path);
 
 }  // namespace engine

@@ -1,46 +1,22 @@
 #pragma once
-// Shared set-up for tests that draw: one window and renderer per test program, on a private Xvfb
+// Shared set-up for tests that draw: one window and renderer per test suite, on a private Xvfb
 // with the software rasteriser when no display is there. Tests skip, saying why, when none can be had.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
-#include "engine/platform/window.hpp"
 #include "engine/render/render.hpp"
+#include "tests/engine/render/support/gl_context.hpp"
 #include "tests/engine/render/support/virtual_display.hpp"
 
 namespace hc_test {
 
 class GlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        auto& display = VirtualDisplay::instance();
-        if (!display.available()) {
-            skip_reason() = display.reason();
-            return;
-        }
-        try {
-            engine::WindowOptions options;
-            options.title = "render tests";
-            options.width = 640;
-            options.height = 360;
-            options.resizable = false;
-            window() = std::make_unique<engine::Window>(options);
-            renderer() = std::make_unique<engine::Renderer>(&engine::Window::gl_proc_address, 640, 360);
-        } catch (const std::exception& e) {
-            skip_reason() = e.what();
-            renderer().reset();
-            window().reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        renderer().reset();
-        window().reset();
-    }
+    static void TearDownTestSuite() { release_shared_context(); }
     void SetUp() override {
-        if (!renderer()) GTEST_SKIP() << "no display for drawing: " << skip_reason();
+        if (!renderer()) GTEST_SKIP() << "no display for drawing: " << shared_context_error();
         renderer()->resize(160, 120);
         renderer()->set_instancing(true);
     }
@@ -57,18 +33,7 @@ protected:
         return renderer()->read_pixels();
     }
 
-    static std::unique_ptr<engine::Window>& window() {
-        static std::unique_ptr<engine::Window> w;
-        return w;
-    }
-    static std::unique_ptr<engine::Renderer>& renderer() {
-        static std::unique_ptr<engine::Renderer> r;
-        return r;
-    }
-    static std::string& skip_reason() {
-        static std::string s;
-        return s;
-    }
+    static engine::Renderer* renderer() { return shared_renderer(); }
 };
 
 // Variance of per-pixel luminance (0..255 scale): near zero for a blank picture.

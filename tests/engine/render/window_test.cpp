@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include "engine/platform/window.hpp"
 #include "tests/engine/render/gl_test.hpp"
 #include "tests/engine/render/support/city_fixture.hpp"
 
@@ -12,7 +13,7 @@ class WindowEvents : public GlTest {
 protected:
     std::vector<Event> pump() {
         std::vector<Event> events;
-        window()->poll_events(events);
+        shared_window()->poll_events(events);
         return events;
     }
     void SetUp() override {
@@ -74,8 +75,8 @@ TEST_F(WindowEvents, TouchesArriveInPixels) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, EventType::touch_down);
     EXPECT_EQ(got[0].finger, 7);
-    EXPECT_FLOAT_EQ(got[0].x, 0.5f * float(window()->width()));
-    EXPECT_FLOAT_EQ(got[0].y, 0.25f * float(window()->height()));
+    EXPECT_FLOAT_EQ(got[0].x, 0.5f * float(shared_window()->width()));
+    EXPECT_FLOAT_EQ(got[0].y, 0.25f * float(shared_window()->height()));
     EXPECT_EQ(got[1].type, EventType::touch_up);
 }
 

@@ -1,0 +1,11 @@
+#include "engine/render/fog.hpp"
+
+#include "engine/core/registrar.hpp"
+
+namespace engine {
+
+void register_fog() {
+    register_component<fog>("fog").field("color", &fog::color).field("start", &fog::start).field("end", &fog::end);
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+// The scene's linear fog, while this component is switched on: clear at `start` metres from the
+// camera, only fog colour from `end` on. The first switched-on fog in the world is used.
+class fog : public Component {
+public:
+    Vec4 color{0.5f, 0.6f, 0.7f, 1.0f};
+    float start = 0.0f;
+    float end = 300.0f;
+};
+
+void register_fog();
+
+}  // namespace engine

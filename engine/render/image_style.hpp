@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/render/ui_draw_list.hpp"
+
+namespace engine {
+
+// How the image on the same object looks: its colour and how its fill amount shows. With
+// `blocks_pointer` off the image lets pointers through to what lies under it.
+class image_style : public Component {
+public:
+    Vec4 color{1.0f};
+    FillMethod fill_method = FillMethod::none;
+    int fill_origin = 0;
+    bool blocks_pointer = true;
+};
+
+void register_image_style();
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/render/render_system.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/fog.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/post_effect.hpp"
+#include "engine/render/reflection_probe.hpp"
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world) : world_(world), ui_(world) {}
+
+RenderSystem& RenderSystem::of(World& world) {
+    if (auto* s = world.service<RenderSystem>()) return *s;
+    return world.emplace_service<RenderSystem>(world);
+}
+
+void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
+    frame.clear();
+    frame.quality_level = world_.platform().quality_level();
+
+    if (camera* cam = main_camera(world_)) {
+        const GameObject& o = cam->game_object();
+        frame.camera.position = o.position();
+        frame.camera.rotation = o.rotation();
+        frame.camera.fov = cam->fov;
+        frame.camera.near_plane = cam->near_plane;
+        frame.camera.far_plane = cam->far_plane;
+        frame.clear_color = cam->clear_color;
+    }
+
+    frame.post = {};
+    for (Component* c : world_.components_of<post_effect>()) {
+        if (!c->is_active_and_enabled()) continue;
+        switch (static_cast<post_effect*>(c)->kind) {
+            case PostEffectKind::bloom: frame.post.bloom = true; break;
+            case PostEffectKind::anti_aliasing: frame.post.anti_aliasing = true; break;
+            case PostEffectKind::vignette: frame.post.vignette = true; break;
+            case PostEffectKind::ambient_occlusion: frame.post.ambient_occlusion = true; break;
+            case PostEffectKind::screen_space_reflection: frame.post.screen_space_reflection = true; break;
+            case PostEffectKind::motion_blur: frame.post.motion_blur = true; break;
+        }
+    }
+
+    frame.fog.enabled = false;
+    for (Component* c : world_.components_of<fog>()) {
+        if (!c->is_active_and_enabled()) continue;
+        const fog& f = *static_cast<fog*>(c);
+        frame.fog = {true, Vec3(f.color), f.start, f.end};
+        break;
+    }
+
+    for (Component* c : world_.components_of<light>()) {
+        if (!c->is_active_and_enabled()) continue;
+        const light& l = *static_cast<light*>(c);
+        RenderLight r;
+        r.kind = l.kind;
+        r.position = l.game_object().position();
+        r.direction = l.game_object().forward();
+        r.color = Vec3(l.color);
+        r.intensity = l.intensity;
+        r.range = l.range;
+        r.spot_angle = l.spot_angle;
+        r.shadows = l.shadows;
+        frame.lights.push_back(r);
+    }
+
+    for (Component* c : world_.components_of<mesh_renderer>()) {
+        if (!c->is_active_and_enabled()) continue;
+        mesh_renderer& m = *static_cast<mesh_renderer*>(c);
+        if (m.resolved_mesh == mesh_renderer::unresolved) {
+            if (m.mesh_asset.empty()) {
+                m.resolved_mesh = static_cast<MeshId>(m.mesh);
+            } else {
+                m.resolved_mesh = mesh_loader_ ? mesh_loader_(m.mesh_asset.path) : no_mesh;
+                if (m.resolved_mesh == no_mesh)
+                    world_.log().error(m.game_object().path() + ": mesh_renderer: cannot load " + m.mesh_asset.path);
+            }
+        }
+        if (m.resolved_mesh == no_mesh) continue;
+        RenderInstance in;
+        in.mesh = m.resolved_mesh;
+        in.model = m.game_object().local_to_world();
+        if (const Material* mat = m.shared_material()) {
+            in.color = mat->color();
+            in.emission = mat->emission();
+        } else {
+            in.color = m.color;
+            in.emission = m.emission;
+        }
+        in.cast_shadows = m.cast_shadows;
+        in.reflectivity = m.reflectivity;
+        frame.instances.push_back(in);
+    }
+
+    for (Component* c : world_.components_of<reflection_probe>()) {
+        if (!c->is_active_and_enabled()) continue;
+        reflection_probe& p = *static_cast<reflection_probe*>(c);
+        frame.probes.push_back({p.slot().index, p.game_object().position(), p.intensity, p.refresh_requested});
+        p.refresh_requested = false;
+    }
+
+    ui_.build(frame.ui, screen, texture_loader_);
+}
+
+}  // namespace engine

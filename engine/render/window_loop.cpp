@@ -1,0 +1,172 @@
+#include "engine/render/window_loop.hpp"
+
+// The platform's input Event and the core's binding Event share a name, so this file includes no
+// core header that defines the latter (mesh_renderer.hpp, event.hpp).
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <optional>
+
+#include "engine/controls/input_mapper.hpp"
+#include "engine/controls/pointer_target.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/frame_limiter.hpp"
+#include "engine/render/obj_mesh.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/screenshot.hpp"
+
+namespace engine {
+namespace {
+
+// Draws the world in its render phase, so what is drawn is the frame's state before its
+// end-of-frame destroys; takes the screenshot when its frame comes.
+class DrawPhase final : public System {
+public:
+    DrawPhase(Renderer& renderer, RenderSystem& scene, std::optional<ScreenshotRequest> shot)
+        : renderer_(renderer), scene_(scene), shot_(std::move(shot)) {}
+
+    void run(World& world, Phase) override {
+        scene_.collect(frame_, Vec2(float(renderer_.width()), float(renderer_.height())));
+        renderer_.render(frame_);
+        if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
+            if (renderer_.save_png(shot_->path)) {
+                world.log().info("screenshot of frame " + std::to_string(world.time().frame()) + " saved to " +
+                                 shot_->path);
+            } else {
+                world.log().error("screenshot: " + renderer_.last_error());
+            }
+            shot_.reset();
+        }
+    }
+    bool screenshot_pending() const { return shot_.has_value(); }
+
+private:
+    Renderer& renderer_;
+    RenderSystem& scene_;
+    std::optional<ScreenshotRequest> shot_;
+    RenderFrame frame_;
+};
+
+int pointer_of(const Event& e) {
+    if (e.type == EventType::touch_down || e.type == EventType::touch_move || e.type == EventType::touch_up)
+        return int(e.finger & 0x3fffffff);
+    return mouse_pointer_id;
+}
+
+}  // namespace
+
+int run_window_loop(World& world, const WindowLoopOptions& options, const std::function<bool()>& load_first_scene) {
+    std::optional<ScreenshotRequest> shot;
+    if (!options.screenshot.empty()) {
+        std::string error;
+        shot = parse_screenshot_arg(options.screenshot, &error);
+        if (!shot) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    try {
+        WindowOptions wo;
+        wo.title = options.title;
+        wo.width = options.width;
+        wo.height = options.height;
+        window = std::make_unique<Window>(wo);
+        renderer = std::make_unique<Renderer>(&Window::gl_proc_address, window->width(), window->height());
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+
+    RenderSystem& scene = RenderSystem::of(world);
+    const ContentSource& content = world.content();
+    std::map<std::string, TextureId, std::less<>> textures;
+    scene.set_texture_loader([&](const std::string& asset) -> TextureId {
+        if (const auto it = textures.find(asset); it != textures.end()) return it->second;
+        TextureId id = 0;
+        for (const char* ext : {"", ".png"}) {
+            const std::string path = asset + ext;
+            if (!content.exists(path)) continue;
+            std::string error;
+            if (const auto bytes = content.read(path)) {
+                if (const auto img = decode_image(*bytes, &error)) id = renderer->add_texture(*img);
+            }
+            if (!id) world.log().error("sprite " + content.describe(path) + ": " + (error.empty() ? "unreadable" : error));
+            break;
+        }
+        textures.emplace(asset, id);
+        return id;
+    });
+    scene.set_mesh_loader([&](const std::string& asset) -> MeshId {
+        const auto text = content.read(asset);
+        std::string error;
+        const auto mesh = text ? parse_obj(*text, &error) : std::nullopt;
+        if (!mesh) {
+            world.log().error("mesh " + content.describe(asset) + ": " + (text ? error : "no such file"));
+            return no_mesh;
+        }
+        return renderer->add_mesh(*mesh);
+    });
+
+    DrawPhase draw(*renderer, scene, shot);
+    world.add_system(Phase::render, &draw, 1000);
+    InputMapper mapper(world);
+    FrameLimiter limiter;
+    int code = 0;
+    if (!load_first_scene()) {
+        std::cerr << "the first scene did not load (see the log)\n";
+        code = 1;
+    }
+    std::vector<Event> events;
+    auto last = std::chrono::steady_clock::now();
+    for (long long n = 0; code == 0 && (options.frames < 0 || n < options.frames); ++n) {
+        events.clear();
+        window->poll_events(events);
+        bool quit = false;
+        UiLayer& ui = scene.ui();
+        for (const Event& e : events) {
+            const Vec2 at(e.x, e.y);
+            bool on_ui = false;
+            switch (e.type) {
+                case EventType::quit: quit = true; break;
+                case EventType::window_resized: renderer->resize(int(e.x), int(e.y)); break;
+                case EventType::focus_lost: mapper.release_all(); break;
+                case EventType::mouse_move:
+                case EventType::touch_move: on_ui = ui.pointer_move(pointer_of(e), at); break;
+                case EventType::mouse_down:
+                    if (e.mouse_button == MouseButton::left) on_ui = ui.pointer_down(mouse_pointer_id, at);
+                    break;
+                case EventType::touch_down: on_ui = ui.pointer_down(pointer_of(e), at); break;
+                case EventType::mouse_up:
+                    if (e.mouse_button == MouseButton::left) on_ui = ui.pointer_up(mouse_pointer_id, at);
+                    break;
+                case EventType::touch_up: on_ui = ui.pointer_up(pointer_of(e), at); break;
+                default: break;
+            }
+            mapper.handle(e, on_ui);
+        }
+        mapper.end_events();
+        if (quit) break;
+        const auto now = std::chrono::steady_clock::now();
+        // A long stall (a debugger, a dragged window) must not turn into one huge game step.
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+        last = now;
+        world.step(dt);
+        window->swap();
+        limiter.set_target_fps(world.platform().target_frame_rate());
+        limiter.wait();
+        if (world.platform().quit_requested()) break;
+    }
+    world.remove_system(&draw);
+    if (code == 0 && draw.screenshot_pending()) {
+        std::cerr << "the run ended before the screenshot frame\n";
+        code = 1;
+    }
+    return code;
+}
+
+}  // namespace engine

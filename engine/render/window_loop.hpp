@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct WindowLoopOptions {
+    std::string title = "Hero City";
+    int width = 1280;
+    int height = 720;
+    long long frames = -1;   // stop after this many frames; < 0 plays until quit
+    std::string screenshot;  // "FRAME:FILE.png": save what the window shows at that frame
+};
+
+// Plays a world in a window: device events go to the UI (hit-tested against what was drawn) and to
+// the named inputs, the world steps by real time, the render phase draws it, and frames are paced
+// to the target frame rate the game set. `load_first_scene` runs once the window is open.
+// Returns the process exit code (2 for a malformed screenshot request, 1 when the window or the
+// first scene fails).
+int run_window_loop(World& world, const WindowLoopOptions& options, const std::function<bool()>& load_first_scene);
+
+}  // namespace engine

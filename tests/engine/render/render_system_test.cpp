@@ -1,0 +1,184 @@
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/material.hpp"
+#include "engine/render/obj_mesh.hpp"
+#include "tests/engine/render/render_world.hpp"
+
+namespace hc_test {
+namespace {
+
+using namespace engine;
+
+class RenderCollect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.load("Town"));
+        game.render().set_mesh_loader([this](const std::string& path) {
+            ++mesh_loads;
+            last_mesh = path;
+            return path == "meshes/wedge.obj" ? MeshId(primitive_count) : no_mesh;
+        });
+    }
+    RenderFrame collect() {
+        RenderFrame f;
+        game.render().collect(f, Vec2(1280, 720));
+        return f;
+    }
+    RenderWorld game;
+    int mesh_loads = 0;
+    std::string last_mesh;
+};
+
+TEST_F(RenderCollect, TakesTheMainCameraAndItsSettings) {
+    const RenderFrame f = collect();
+    EXPECT_FLOAT_EQ(f.camera.fov, 50.0f);
+    EXPECT_FLOAT_EQ(f.camera.near_plane, 0.5f);
+    EXPECT_FLOAT_EQ(f.camera.far_plane, 400.0f);
+    EXPECT_FLOAT_EQ(f.camera.position.z, -10.0f);
+    EXPECT_NEAR(f.clear_color.z, 0.5f, 1e-6f);
+
+    // Another camera created later does not take over while the tagged one is on.
+    GameObject* other = game.world.create_object("Other");
+    other->add_component<camera>()->fov = 90.0f;
+    EXPECT_FLOAT_EQ(collect().camera.fov, 50.0f);
+    game.object("/Camera").get_component<camera>()->set_enabled(false);
+    EXPECT_FLOAT_EQ(collect().camera.fov, 90.0f) << "without a main camera the first switched-on one draws";
+    EXPECT_EQ(main_camera(game.world), other->get_component<camera>());
+}
+
+TEST_F(RenderCollect, DrawsOnlySwitchedOnRenderersOfActiveObjects) {
+    RenderFrame f = collect();
+    ASSERT_EQ(f.instances.size(), 4u);
+    const RenderInstance& house = f.instances[1];
+    EXPECT_EQ(house.mesh, MeshId(Primitive::box));
+    EXPECT_FLOAT_EQ(house.model[3].y, 1.0f);
+    EXPECT_FLOAT_EQ(house.model[0].x, 2.0f) << "the object's scale is in the model matrix";
+    EXPECT_NEAR(house.color.x, 0.8f, 1e-6f);
+
+    game.component<mesh_renderer>("/House").set_enabled(false);
+    EXPECT_EQ(collect().instances.size(), 3u);
+    game.component<mesh_renderer>("/House").set_enabled(true);
+    game.object("/House").set_active(false);
+    EXPECT_EQ(collect().instances.size(), 3u);
+    game.object("/House").set_active(true);
+    game.object("/House").set_position(Vec3(5, 1, 0));
+    EXPECT_FLOAT_EQ(collect().instances[1].model[3].x, 5.0f);
+}
+
+TEST_F(RenderCollect, MeshAssetsLoadOnceAndMissingOnesAreSkipped) {
+    RenderFrame f = collect();
+    collect();
+    EXPECT_EQ(mesh_loads, 1);
+    EXPECT_EQ(last_mesh, "meshes/wedge.obj");
+    EXPECT_EQ(f.instances[3].mesh, MeshId(primitive_count));
+
+    GameObject* ghost = game.world.create_object("Ghost");
+    ghost->add_component<mesh_renderer>()->mesh_asset.path = "meshes/none.obj";
+    f = collect();
+    collect();
+    EXPECT_EQ(f.instances.size(), 4u);
+    EXPECT_EQ(mesh_loads, 2) << "a missing mesh is asked for once";
+    EXPECT_EQ(game.world.log().count_containing("cannot load meshes/none.obj"), 1u);
+}
+
+TEST_F(RenderCollect, SharedMaterialsColourEveryRendererNamingThem) {
+    RenderFrame f = collect();
+    const RenderInstance& lamp = f.instances[2];
+    EXPECT_NEAR(lamp.color.y, 0.9f, 1e-6f);
+    EXPECT_NEAR(lamp.emission.x, 2.0f, 1e-6f);
+
+    GameObject* twin = game.world.create_object("Twin");
+    twin->add_component<mesh_renderer>()->material.path = "materials/lamp";
+    Material* shared = material_of(game.world, {"materials/lamp"});
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, game.component<mesh_renderer>("/Lamp").shared_material());
+    shared->set_color("_EmissionColor", Vec4(0.25f, 0, 0, 1));
+    f = collect();
+    EXPECT_FLOAT_EQ(f.instances[2].emission.x, 0.25f);
+    EXPECT_FLOAT_EQ(f.instances.back().emission.x, 0.25f);
+
+    EXPECT_EQ(material_of(game.world, {"materials/broken"}), nullptr);
+    EXPECT_EQ(material_of(game.world, {"materials/absent"}), nullptr);
+    EXPECT_EQ(material_of(game.world, {"materials/broken"}), nullptr);
+    EXPECT_EQ(game.world.log().count_containing("materials/broken"), 1u) << "reported once";
+    EXPECT_EQ(game.world.log().count_containing("materials/absent"), 1u);
+}
+
+TEST_F(RenderCollect, LightsFogProbesEffectsAndQuality) {
+    RenderFrame f = collect();
+    ASSERT_EQ(f.lights.size(), 2u);
+    EXPECT_EQ(f.lights[0].kind, LightKind::directional);
+    EXPECT_TRUE(f.lights[0].shadows);
+    const Vec3 forward = game.object("/Sun").forward();
+    EXPECT_NEAR(glm::dot(f.lights[0].direction, forward), 1.0f, 1e-5f);
+    EXPECT_EQ(f.lights[1].kind, LightKind::point);
+    EXPECT_FLOAT_EQ(f.lights[1].range, 6.0f);
+    EXPECT_FLOAT_EQ(f.lights[1].position.x, 2.5f);
+    game.object("/Lamp").get_component<light>()->set_enabled(false);
+    EXPECT_EQ(collect().lights.size(), 1u);
+
+    EXPECT_TRUE(f.fog.enabled);
+    EXPECT_FLOAT_EQ(f.fog.start, 20.0f);
+    EXPECT_FLOAT_EQ(f.fog.end, 200.0f);
+    game.object("/Haze").set_active(false);
+    EXPECT_FALSE(collect().fog.enabled);
+
+    EXPECT_TRUE(f.post.bloom);
+    EXPECT_FALSE(f.post.vignette);
+    game.object("/Glow").set_active(false);
+    EXPECT_FALSE(collect().post.bloom) << "hiding the effect's object switches it off";
+
+    ASSERT_EQ(f.probes.size(), 1u);
+    EXPECT_FALSE(f.probes[0].refresh);
+    auto& probe = game.component<reflection_probe>("/Probe");
+    probe.render_probe();
+    EXPECT_TRUE(collect().probes[0].refresh);
+    EXPECT_FALSE(collect().probes[0].refresh) << "a request is passed on once";
+    EXPECT_EQ(probe.render_requests(), 1);
+
+    EXPECT_EQ(f.quality_level, game.world.platform().quality_level());
+    game.world.platform().set_quality_level(0);
+    EXPECT_EQ(collect().quality_level, 0);
+}
+
+TEST(RenderScenes, RejectAnUnknownLightKind) {
+    RenderWorld game;
+    EXPECT_NE(game.scenes.check_scene("BadLight").find("laser"), std::string::npos) << game.scenes.check_scene("BadLight");
+    EXPECT_EQ(game.scenes.check_scene("Town"), "");
+}
+
+TEST(ObjMeshes, ReadPolygonsAsTrianglesWithFaceNormals) {
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nvt 0 0\nvt 1 1\n# a square\nf 1/1 4 3 2/2\n";
+    std::string error;
+    const auto mesh = parse_obj(text, &error);
+    ASSERT_TRUE(mesh.has_value()) << error;
+    EXPECT_EQ(mesh->indices.size(), 6u);
+    for (const Vertex& v : mesh->vertices) EXPECT_NEAR(v.normal.y, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(mesh->vertices[0].uv.y, 1.0f) << "OBJ's v runs up";
+    const auto relative = parse_obj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf -3//-1 -2//-1 -1//-1\n");
+    ASSERT_TRUE(relative.has_value());
+    EXPECT_EQ(relative->vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(relative->vertices[0].normal.z, 1.0f);
+}
+
+TEST(ObjMeshes, NameTheLineOfAnError) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"v 0 0\n", "line 1"},
+        {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least three corners"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "line 4: bad position index"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/4 2 3\n", "bad texture index"},
+        {"v 0 0 0\n", "no faces"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse_obj(c.text, &error).has_value()) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace hc_test

@@ -2,14 +2,18 @@
 
 #include <iostream>
 
+#include "engine/platform/window.hpp"
+#include "engine/render/window_loop.hpp"
+
 namespace app {
 
-// The window build is wired in once the renderer lands; until then the game runs headless.
-bool window_available() { return false; }
+bool window_available() { return engine::display_available(); }
 
-int run_window(Runtime&, const std::string&, long long, const std::string&) {
-    std::cerr << "this build has no window front end\n";
-    return 1;
+int run_window(Runtime& runtime, const std::string& first_scene, long long frames, const std::string& screenshot) {
+    engine::WindowLoopOptions options;
+    options.frames = frames;
+    options.screenshot = screenshot;
+    return engine::run_window_loop(runtime.world(), options, [&] { return runtime.load_first_scene(first_scene); });
 }
 
 int pack_bundle_command(const std::string&, const std::string&) {

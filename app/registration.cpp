@@ -3,6 +3,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/render_components.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/register_game.hpp"
 
@@ -17,6 +18,7 @@ void register_all_components() {
     engine::register_nav_components();
     engine::register_physics_components();
     engine::register_anim_components();
+    engine::register_render_components();
     game::register_game_components();
 }
 

@@ -234,6 +234,12 @@ void PhysicsSystem::update_collider(Collider& c) {
     }
     if (!moved) return;
     c.seen_version_ = version;
+    // Moved under another body (or out from under one): it now belongs there.
+    if (body_for(c) != c.owner_) {
+        detach(c, false);
+        attach(c);
+        return;
+    }
     if (!c.owner_) {
         sim_.set_pose(c.static_body_, o.position(), o.rotation());
         return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +196,45 @@ TEST_F(Yard, SceneFileSwitchesAndQueriesNameTheirObjects) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->game_object(), &object("/Ground"));
     EXPECT_NEAR(hit->distance, 5.0f, 1e-4f);
+}
+
+TEST_F(Yard, ReparentedColliderJoinsItsNewBody) {
+    GameObject& post_object = object("/Post");
+    auto& post = get<capsule_collider>("/Post");
+    EXPECT_EQ(post.attached_body(), nullptr);
+    post_object.set_parent(&object("/Carrier"));
+    run(0.05);
+    EXPECT_EQ(post.attached_body(), &get<body>("/Carrier"));
+    // It now rides with the carrier.
+    object("/Carrier").set_position({-10, 1, 20});
+    run(0.05);
+    std::vector<Collider*> found;
+    physics->overlap_sphere(post_object.position(), 0.1f, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), &post), found.end());
+    post_object.set_parent(nullptr);
+    run(0.05);
+    EXPECT_EQ(post.attached_body(), nullptr);
+}
+
+TEST(YardRuns, SameSceneAndStepsGiveTheSamePoses) {
+    auto pose_after = [](int frames) {
+        register_physics_components();
+        register_component<trigger_probe>("trigger_probe");
+        register_component<contact_probe>("contact_probe");
+        World world;
+        SceneManager scenes{world};
+        world.set_content(std::make_shared<DirectoryContent>(std::string(HC_TEST_DIR) + "/fixtures/yard"));
+        scenes.load_build_list();
+        install_modules(world);
+        scenes.load("Yard");
+        scenes.run(world, Phase::end_of_frame);
+        for (int i = 0; i < frames; ++i) world.step(frame);
+        GameObject* crate = world.find("/Crate");
+        return std::pair(crate->position(), crate->rotation());
+    };
+    const auto a = pose_after(200);
+    const auto b = pose_after(200);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
 TEST_F(Yard, RegisteredFieldsInOrder) {

@@ -175,6 +175,13 @@ void gamecontroller::MissionComplete() {
 
 void gamecontroller::time() { world().time().set_time_scale(0); }
 
+void gamecontroller::UpdateRefelectionProbe() {
+    for (const auto& probe : reflectionProbe) {
+        if (!probe) break;  // a missing probe ends the request there, as an unset list entry would
+        probe->render_probe();
+    }
+}
+
 void gamecontroller::SliderButton() {
     if (auto* s = slider.get()) prefs(world()).set_float(keys::SliderValue, s->value);
 }
@@ -225,6 +232,7 @@ void register_gamecontroller() {
         .field("cash", &gamecontroller::cash)
         .field("gold", &gamecontroller::gold)
         .field("txtCash", &gamecontroller::txtCash)
+        .field("reflectionProbe", &gamecontroller::reflectionProbe)
         .field("slider", &gamecontroller::slider)
         .op("InitializeGame", &gamecontroller::InitializeGame)
         .op("setCashText", &gamecontroller::setCashText)
@@ -238,6 +246,7 @@ void register_gamecontroller() {
         .op("LevelClearButton", &gamecontroller::LevelClearButton)
         .op("MissionComplete", &gamecontroller::MissionComplete)
         .op("time", &gamecontroller::time)
+        .op("UpdateRefelectionProbe", &gamecontroller::UpdateRefelectionProbe)
         .op("SliderButton", &gamecontroller::SliderButton)
         .op("UpdateLevelTimer", &gamecontroller::UpdateLevelTimer)
         .op("ErrorText", &gamecontroller::ErrorText)

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/component.hpp"
+#include "engine/render/reflection_probe.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -34,6 +35,7 @@ public:
     int cash = 0;
     int gold = 0;
     std::vector<engine::Handle<engine::text_label>> txtCash;
+    std::vector<engine::Handle<engine::reflection_probe>> reflectionProbe;
     engine::Handle<engine::slider> slider;
 
     // Timed power-ups (gamecontroller_powerups.cpp).
@@ -112,6 +114,7 @@ public:
     void time();
     void SliderButton();
     void UpdateLevelTimer(float totalSeconds);
+    void UpdateRefelectionProbe();
     engine::Routine ErrorText(std::string error);
     engine::Routine LoadlevelWithProgress(int levelIndex);
 

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
             for (const engine::Event& e : events) {
                 if (e.type == engine::EventType::quit) quit = true;
                 if (e.type == engine::EventType::key_down && e.key == engine::Key::escape) quit = true;
-                if (e.type == engine::EventType::key_down && e.key >= engine::Key::num0 && e.key <= engine::Key::num2)
+                if (e.type == engine::EventType::key_down && e.key >= engine::Key::num0 &&
+                    e.key <= engine::Key::num2)
                     frame.quality_level = int(e.key) - int(engine::Key::num0);
                 if (e.type == engine::EventType::window_resized) renderer.resize(int(e.x), int(e.y));
             }
@@ -74,13 +75,15 @@ int main(int argc, char** argv) {
             frame.ui.clear();
             char text[128];
             const auto& s = renderer.stats();
-            std::snprintf(text, sizeof text, "quality <color=yellow>%d</color>  draws %u  drawn %u  lights %u",
+            std::snprintf(text, sizeof text,
+                          "quality <color=yellow>%d</color>  draws %u  drawn %u  lights %u",
                           frame.quality_level, s.draw_calls, s.instances_drawn, s.lights_used);
             frame.ui.add_image({10, 10, 520, 34}, {engine::Vec4(0, 0, 0, 0.5f)});
             frame.ui.add_text({18, 14, 510, 30}, text, {20.0f});
             renderer.render(frame);
             if (shot && shot->frame == uint64_t(n)) {
-                if (!renderer.save_png(shot->path)) std::fprintf(stderr, "%s\n", renderer.last_error().c_str());
+                if (!renderer.save_png(shot->path))
+                    std::fprintf(stderr, "%s\n", renderer.last_error().c_str());
             }
             window.swap();
             limiter.wait();
@@ -94,7 +97,9 @@ int main(int argc, char** argv) {
                 frames_since = 0;
             }
         }
-        if (renderer.gl_errors()) std::fprintf(stderr, "%u OpenGL errors: %s\n", renderer.gl_errors(), renderer.last_error().c_str());
+        if (renderer.gl_errors())
+            std::fprintf(stderr, "%u OpenGL errors: %s\n", renderer.gl_errors(),
+                         renderer.last_error().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -28,7 +28,8 @@ Context& context() {
             return c;
         }
         try {
-            c.window = std::make_unique<engine::Window>(engine::WindowOptions{"render bench", 1280, 720, false});
+            c.window =
+                std::make_unique<engine::Window>(engine::WindowOptions{"render bench", 1280, 720, false});
             c.renderer = std::make_unique<engine::Renderer>(&engine::Window::gl_proc_address, 1280, 720);
         } catch (const std::exception& e) {
             c.error = e.what();

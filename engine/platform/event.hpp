@@ -8,8 +8,22 @@ namespace engine {
 enum class MouseButton : uint8_t { left, middle, right, x1, x2 };
 
 enum class GamepadButton : uint8_t {
-    a, b, x, y, back, guide, start, left_stick, right_stick, left_shoulder, right_shoulder,
-    dpad_up, dpad_down, dpad_left, dpad_right, other
+    a,
+    b,
+    x,
+    y,
+    back,
+    guide,
+    start,
+    left_stick,
+    right_stick,
+    left_shoulder,
+    right_shoulder,
+    dpad_up,
+    dpad_down,
+    dpad_left,
+    dpad_right,
+    other
 };
 
 enum class GamepadAxis : uint8_t { left_x, left_y, right_x, right_y, left_trigger, right_trigger, other };

@@ -138,7 +138,7 @@ void Window::poll_events(std::vector<Event>& out) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
-                ev.type = e.type == SDL_FINGERDOWN   ? EventType::touch_down
+                ev.type = e.type == SDL_FINGERDOWN ? EventType::touch_down
                           : e.type == SDL_FINGERUP ? EventType::touch_up
                                                    : EventType::touch_move;
                 ev.finger = static_cast<int64_t>(e.tfinger.fingerId);
@@ -170,7 +170,8 @@ void Window::poll_events(std::vector<Event>& out) {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::gamepad_down : EventType::gamepad_up;
+                ev.type =
+                    e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::gamepad_down : EventType::gamepad_up;
                 ev.gamepad = e.cbutton.which;
                 ev.gamepad_button = gamepad_button_from_sdl(e.cbutton.button);
                 break;
@@ -197,7 +198,9 @@ void Window::poll_events(std::vector<Event>& out) {
     }
 }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 int Window::width() const {
     int w = 0, h = 0;
@@ -211,15 +214,21 @@ int Window::height() const {
     return h;
 }
 
-bool Window::gles() const { return impl_->gles; }
+bool Window::gles() const {
+    return impl_->gles;
+}
 
 void Window::set_title(std::string_view title) {
     SDL_SetWindowTitle(impl_->window, std::string(title).c_str());
 }
 
-void Window::set_vsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void Window::set_vsync(bool on) {
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
 
-void* Window::gl_proc_address(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* Window::gl_proc_address(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 bool display_available() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

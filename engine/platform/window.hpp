@@ -22,7 +22,7 @@ struct WindowOptions {
 // A window with an OpenGL context current on the calling thread. Vsync is off; pacing is the
 // frame limiter's job. Throws std::runtime_error with the windowing library's reason on failure.
 class Window {
-public:
+  public:
     explicit Window(const WindowOptions& options = {});
     ~Window();
     Window(const Window&) = delete;
@@ -32,7 +32,7 @@ public:
     void poll_events(std::vector<Event>& out);
     void swap();
 
-    int width() const;   // drawable size in pixels
+    int width() const;  // drawable size in pixels
     int height() const;
     bool gles() const;
     void set_title(std::string_view title);
@@ -41,7 +41,7 @@ public:
     // Looks up an OpenGL entry point of the current context; nullptr when absent.
     static void* gl_proc_address(const char* name);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,7 +8,7 @@ class World;
 
 // Where the picture is taken from: the object's position and rotation (looking along its +Z).
 class camera : public Component {
-public:
+  public:
     float fov = 60.0f;  // vertical, degrees
     float near_plane = 0.3f;
     float far_plane = 1000.0f;

@@ -16,6 +16,8 @@ struct CameraState {
 // World to OpenGL eye space (looking down -Z), so the world's +Z forward maps to the screen's depth.
 Mat4 view_matrix(const CameraState& camera);
 Mat4 projection_matrix(const CameraState& camera, float aspect);
-inline Vec3 camera_forward(const CameraState& camera) { return camera.rotation * Vec3(0, 0, 1); }
+inline Vec3 camera_forward(const CameraState& camera) {
+    return camera.rotation * Vec3(0, 0, 1);
+}
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 // scaled to the screen (blending the width and height fits by `match`); canvases draw in
 // `sort_order`, later ones on top.
 class canvas : public Component {
-public:
+  public:
     Vec2 reference_resolution{1280.0f, 720.0f};
     float match = 0.5f;
     int sort_order = 0;

@@ -5,7 +5,10 @@
 namespace engine {
 
 void register_fog() {
-    register_component<fog>("fog").field("color", &fog::color).field("start", &fog::start).field("end", &fog::end);
+    register_component<fog>("fog")
+        .field("color", &fog::color)
+        .field("start", &fog::start)
+        .field("end", &fog::end);
 }
 
 }  // namespace engine

@@ -134,10 +134,10 @@ std::string find_default_font(std::string_view content_dir) {
         std::sort(found.begin(), found.end());
         if (!found.empty()) return found.front().string();
     }
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                          "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-                          "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
-                          "/system/fonts/Roboto-Regular.ttf"})
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
+          "/system/fonts/Roboto-Regular.ttf"})
         if (fs::exists(p, ec)) return p;
     return {};
 }

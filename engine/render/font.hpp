@@ -21,7 +21,7 @@ struct GlyphInfo {
 struct FontAtlas {
     int pixel_size = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> coverage;  // width * height, row 0 at the top
+    std::vector<uint8_t> coverage;                // width * height, row 0 at the top
     float ascent = 0, descent = 0, line_gap = 0;  // descent is negative
     uint32_t generation = 0;  // unique per atlas, so a texture cache can tell atlases apart
 
@@ -40,7 +40,7 @@ struct FontAtlas {
 
 // A TrueType font; an atlas is baked once per pixel size, on first use.
 class Font {
-public:
+  public:
     // Throws std::runtime_error when the file is missing or is not a font.
     explicit Font(const std::string& path);
     ~Font();
@@ -52,7 +52,7 @@ public:
     static int atlas_size_for(float pixel_size);
     size_t atlas_count() const { return atlases_.size(); }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;

@@ -13,7 +13,9 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;
 
-    const uint8_t* pixel(int x, int y) const { return rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
+    const uint8_t* pixel(int x, int y) const {
+        return rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    }
 };
 
 // PNG, JPEG, BMP or TGA; nullopt (and `error` set) when the file cannot be read or decoded.

@@ -7,7 +7,7 @@ namespace engine {
 // How the image on the same object looks: its colour and how its fill amount shows. With
 // `blocks_pointer` off the image lets pointers through to what lies under it.
 class image_style : public Component {
-public:
+  public:
     Vec4 color{1.0f};
     FillMethod fill_method = FillMethod::none;
     int fill_origin = 0;

@@ -5,9 +5,9 @@
 namespace engine {
 
 void register_light() {
-    register_enum<LightKind>("light_kind", {{"directional", LightKind::directional},
-                                            {"point", LightKind::point},
-                                            {"spot", LightKind::spot}});
+    register_enum<LightKind>(
+        "light_kind",
+        {{"directional", LightKind::directional}, {"point", LightKind::point}, {"spot", LightKind::spot}});
     register_component<light>("light")
         .field("kind", &light::kind)
         .field("color", &light::color)

@@ -8,7 +8,7 @@ namespace engine {
 // A light at its object, shining along the object's +Z (directional and spot lights). The
 // component's enabled switch is the light's.
 class light : public Component {
-public:
+  public:
     LightKind kind = LightKind::point;
     Vec4 color{1.0f};
     float intensity = 1.0f;

@@ -12,7 +12,7 @@ namespace engine {
 // two the renderer reads; they have fixed slots so drawing never looks a name up. Other names are
 // kept for whoever sets and reads them.
 class Material {
-public:
+  public:
     static constexpr std::string_view color_property = "_Color";
     static constexpr std::string_view emission_property = "_EmissionColor";
 
@@ -33,7 +33,7 @@ public:
     // Bumps on every change, so a renderer can cache what it derived from the material.
     uint32_t version() const { return version_; }
 
-private:
+  private:
     std::string name_;
     Vec4 color_{1.0f};
     Vec4 emission_{0.0f, 0.0f, 0.0f, 1.0f};

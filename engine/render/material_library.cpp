@@ -14,7 +14,8 @@ MaterialLibrary& MaterialLibrary::of(World& world) {
 Material* MaterialLibrary::get(const std::string& asset_path) {
     if (const auto it = materials_.find(asset_path); it != materials_.end()) return it->second.get();
     auto& slot = materials_[asset_path];
-    const std::string file = asset_path.size() > 5 && asset_path.ends_with(".json") ? asset_path : asset_path + ".json";
+    const std::string file =
+        asset_path.size() > 5 && asset_path.ends_with(".json") ? asset_path : asset_path + ".json";
     const auto text = world_.content().read(file);
     if (!text) {
         world_.log().error("material " + world_.content().describe(file) + ": no such file");

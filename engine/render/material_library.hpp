@@ -15,7 +15,7 @@ class World;
 // Every renderer and component naming the asset gets the same Material, so changing a colour
 // on it shows on all of them.
 class MaterialLibrary {
-public:
+  public:
     explicit MaterialLibrary(World& world) : world_(world) {}
 
     // Loads on first use; nullptr (and one logged error) when the file is missing or malformed.
@@ -23,7 +23,7 @@ public:
 
     static MaterialLibrary& of(World& world);
 
-private:
+  private:
     World& world_;
     std::map<std::string, std::unique_ptr<Material>, std::less<>> materials_;
 };

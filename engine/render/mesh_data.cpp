@@ -29,8 +29,8 @@ void add_grid(MeshData& m, int columns, int rows, F vertex) {
         for (int c = 0; c < columns; ++c) {
             const uint32_t i0 = base + uint32_t(r) * stride + uint32_t(c);
             const uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
-            const Vec3 facing = m.vertices[i0].normal + m.vertices[i1].normal + m.vertices[i2].normal +
-                                m.vertices[i3].normal;
+            const Vec3 facing =
+                m.vertices[i0].normal + m.vertices[i1].normal + m.vertices[i2].normal + m.vertices[i3].normal;
             // Degenerate triangles appear at poles; skip them.
             auto area = [&](uint32_t a, uint32_t b, uint32_t c2) {
                 return glm::length(glm::cross(m.vertices[b].position - m.vertices[a].position,
@@ -139,11 +139,16 @@ MeshData make_plane(float size, int subdivisions) {
 
 MeshData make_primitive(Primitive kind) {
     switch (kind) {
-        case Primitive::box: return make_box();
-        case Primitive::sphere: return make_sphere();
-        case Primitive::capsule: return make_capsule();
-        case Primitive::cylinder: return make_cylinder();
-        case Primitive::plane: return make_plane();
+        case Primitive::box:
+            return make_box();
+        case Primitive::sphere:
+            return make_sphere();
+        case Primitive::capsule:
+            return make_capsule();
+        case Primitive::cylinder:
+            return make_cylinder();
+        case Primitive::plane:
+            return make_plane();
     }
     return make_box();
 }
@@ -159,7 +164,9 @@ std::optional<Primitive> primitive_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view primitive_name(Primitive kind) { return primitive_names[static_cast<size_t>(kind)]; }
+std::string_view primitive_name(Primitive kind) {
+    return primitive_names[static_cast<size_t>(kind)];
+}
 
 BoundingSphere bounding_sphere(const MeshData& mesh) {
     if (mesh.vertices.empty()) return {};

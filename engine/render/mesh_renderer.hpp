@@ -16,7 +16,7 @@ class Material;
 // it); otherwise this renderer's own colour and emission. The component's enabled switch is the
 // renderer's.
 class mesh_renderer : public Component {
-public:
+  public:
     Primitive mesh = Primitive::box;
     AssetRef mesh_asset;
     Vec4 color{1.0f};

@@ -68,7 +68,8 @@ std::optional<MeshData> parse_obj(std::string_view text, std::string* error) {
             float f[3] = {0, 0, 0};
             const int need = kind == "vt" ? 2 : 3;
             for (int k = 0; k < need; ++k)
-                if (!to_float(next_token(line), f[k])) return fail("expected " + std::to_string(need) + " numbers");
+                if (!to_float(next_token(line), f[k]))
+                    return fail("expected " + std::to_string(need) + " numbers");
             if (kind == "v") positions.emplace_back(f[0], f[1], f[2]);
             if (kind == "vn") normals.push_back(glm::normalize(Vec3(f[0], f[1], f[2])));
             if (kind == "vt") uvs.emplace_back(f[0], 1.0f - f[1]);  // OBJ's v runs up; ours runs down
@@ -82,7 +83,8 @@ std::optional<MeshData> parse_obj(std::string_view text, std::string* error) {
                 if (!resolve_index(corner.substr(0, s1), positions.size(), p) || p < 0)
                     return fail("bad position index \"" + std::string(corner) + "\"");
                 if (s1 != std::string_view::npos &&
-                    !resolve_index(corner.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1), uvs.size(), t))
+                    !resolve_index(corner.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1),
+                                   uvs.size(), t))
                     return fail("bad texture index \"" + std::string(corner) + "\"");
                 if (s2 != std::string_view::npos && !resolve_index(corner.substr(s2 + 1), normals.size(), n))
                     return fail("bad normal index \"" + std::string(corner) + "\"");
@@ -91,7 +93,8 @@ std::optional<MeshData> parse_obj(std::string_view text, std::string* error) {
                 auto [it, added] = corners.emplace(key, uint32_t(mesh.vertices.size()));
                 if (added || n < 0) {
                     if (!added) it->second = uint32_t(mesh.vertices.size());
-                    mesh.vertices.push_back({positions[size_t(p)], n >= 0 ? normals[size_t(n)] : Vec3(0, 1, 0),
+                    mesh.vertices.push_back({positions[size_t(p)],
+                                             n >= 0 ? normals[size_t(n)] : Vec3(0, 1, 0),
                                              t >= 0 ? uvs[size_t(t)] : Vec2(0.0f)});
                 }
                 face.push_back(it->second);
@@ -104,7 +107,8 @@ std::optional<MeshData> parse_obj(std::string_view text, std::string* error) {
                 n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
                 for (uint32_t v : face) mesh.vertices[v].normal = n;
             }
-            for (size_t k = 1; k + 1 < face.size(); ++k) mesh.indices.insert(mesh.indices.end(), {face[0], face[k], face[k + 1]});
+            for (size_t k = 1; k + 1 < face.size(); ++k)
+                mesh.indices.insert(mesh.indices.end(), {face[0], face[k], face[k + 1]});
         }
         // Groups, objects, materials and smoothing lines do not change the shape.
     }

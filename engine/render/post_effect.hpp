@@ -15,7 +15,7 @@ enum class PostEffectKind : uint8_t {
 // Switches one screen effect on while it is active and enabled, so showing or hiding the object
 // that carries it toggles the effect.
 class post_effect : public Component {
-public:
+  public:
     PostEffectKind kind = PostEffectKind::bloom;
 };
 

@@ -8,7 +8,7 @@ namespace engine {
 // object without one fills its parent. With `clip_children`, what its children draw is cut to
 // its rectangle.
 class rect_transform : public Component {
-public:
+  public:
     Vec2 anchor_min{0.5f};
     Vec2 anchor_max{0.5f};
     Vec2 pivot{0.5f};

@@ -6,7 +6,7 @@ namespace engine {
 // A reflection cubemap captured at its object. It is captured once when first drawn and again
 // only when render_probe() asks (after the scene around it changed).
 class reflection_probe : public Component {
-public:
+  public:
     float intensity = 1.0f;
 
     void render_probe() {
@@ -17,7 +17,7 @@ public:
     // How often the probe was asked to render.
     int render_requests() const { return requests_; }
 
-private:
+  private:
     int requests_ = 0;
 };
 

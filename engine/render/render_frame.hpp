@@ -28,8 +28,8 @@ struct RenderInstance {
     bool enabled = true;
     bool cast_shadows = true;
     Mat4 model{1.0f};
-    Vec4 color{1.0f};     // alpha below 1 draws blended, after every opaque instance
-    Vec4 emission{0.0f};  // added light, the material's emission colour
+    Vec4 color{1.0f};           // alpha below 1 draws blended, after every opaque instance
+    Vec4 emission{0.0f};        // added light, the material's emission colour
     float reflectivity = 0.0f;  // share of the reflection probe's picture mixed in
 };
 

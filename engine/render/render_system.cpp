@@ -36,12 +36,24 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     for (Component* c : world_.components_of<post_effect>()) {
         if (!c->is_active_and_enabled()) continue;
         switch (static_cast<post_effect*>(c)->kind) {
-            case PostEffectKind::bloom: frame.post.bloom = true; break;
-            case PostEffectKind::anti_aliasing: frame.post.anti_aliasing = true; break;
-            case PostEffectKind::vignette: frame.post.vignette = true; break;
-            case PostEffectKind::ambient_occlusion: frame.post.ambient_occlusion = true; break;
-            case PostEffectKind::screen_space_reflection: frame.post.screen_space_reflection = true; break;
-            case PostEffectKind::motion_blur: frame.post.motion_blur = true; break;
+            case PostEffectKind::bloom:
+                frame.post.bloom = true;
+                break;
+            case PostEffectKind::anti_aliasing:
+                frame.post.anti_aliasing = true;
+                break;
+            case PostEffectKind::vignette:
+                frame.post.vignette = true;
+                break;
+            case PostEffectKind::ambient_occlusion:
+                frame.post.ambient_occlusion = true;
+                break;
+            case PostEffectKind::screen_space_reflection:
+                frame.post.screen_space_reflection = true;
+                break;
+            case PostEffectKind::motion_blur:
+                frame.post.motion_blur = true;
+                break;
         }
     }
 
@@ -77,7 +89,8 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
             } else {
                 m.resolved_mesh = mesh_loader_ ? mesh_loader_(m.mesh_asset.path) : no_mesh;
                 if (m.resolved_mesh == no_mesh)
-                    world_.log().error(m.game_object().path() + ": mesh_renderer: cannot load " + m.mesh_asset.path);
+                    world_.log().error(m.game_object().path() + ": mesh_renderer: cannot load " +
+                                       m.mesh_asset.path);
             }
         }
         if (m.resolved_mesh == no_mesh) continue;
@@ -99,7 +112,8 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     for (Component* c : world_.components_of<reflection_probe>()) {
         if (!c->is_active_and_enabled()) continue;
         reflection_probe& p = *static_cast<reflection_probe*>(c);
-        frame.probes.push_back({p.slot().index, p.game_object().position(), p.intensity, p.refresh_requested});
+        frame.probes.push_back(
+            {p.slot().index, p.game_object().position(), p.intensity, p.refresh_requested});
         p.refresh_requested = false;
     }
 

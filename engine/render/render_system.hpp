@@ -15,7 +15,7 @@ class World;
 // render requests, the effects of active post_effect components, the quality level the game set,
 // and the UI. Drawing is the window front end's; this part runs without a GPU.
 class RenderSystem {
-public:
+  public:
     // Mesh assets and sprites become renderer ids through these (the front end supplies them).
     using MeshLoader = std::function<MeshId(const std::string& asset_path)>;
     using TextureLoader = UiLayer::TextureLoader;
@@ -32,7 +32,7 @@ public:
 
     static RenderSystem& of(World& world);
 
-private:
+  private:
     World& world_;
     MeshLoader mesh_loader_;
     TextureLoader texture_loader_;

@@ -12,17 +12,17 @@ namespace engine {
 class Font;
 
 struct RenderStats {
-    uint32_t draw_calls = 0;         // every draw the frame issued
-    uint32_t scene_draw_calls = 0;   // camera pass only
+    uint32_t draw_calls = 0;        // every draw the frame issued
+    uint32_t scene_draw_calls = 0;  // camera pass only
     uint32_t shadow_draw_calls = 0;
     uint32_t probe_draw_calls = 0;
     uint32_t post_draw_calls = 0;
     uint32_t ui_draw_calls = 0;
-    uint32_t instances = 0;          // in the frame
-    uint32_t instances_drawn = 0;    // by the camera pass
-    uint32_t lights_used = 0;        // point and spot lights shading the frame
+    uint32_t instances = 0;        // in the frame
+    uint32_t instances_drawn = 0;  // by the camera pass
+    uint32_t lights_used = 0;      // point and spot lights shading the frame
     uint32_t probe_faces_rendered = 0;
-    int shadow_map_size = 0;         // 0 when no shadow was drawn
+    int shadow_map_size = 0;  // 0 when no shadow was drawn
     int msaa_samples = 0;
 };
 
@@ -32,7 +32,7 @@ using GlProcLoader = void* (*)(const char*);
 // Draws RenderFrames into the current OpenGL context's default framebuffer: a shadow map, the lit
 // scene (instanced, culled), post effects and the UI on top. All GPU objects live and die with it.
 class Renderer {
-public:
+  public:
     // Throws std::runtime_error when the context lacks an entry point or a shader fails.
     Renderer(GlProcLoader loader, int width, int height);
     ~Renderer();
@@ -74,7 +74,7 @@ public:
     uint32_t gl_errors() const;
     const std::string& last_error() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -12,12 +12,12 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 22> named_colors = {{
-    {"aqua", 0x00ffffff},     {"black", 0x000000ff},     {"blue", 0x0000ffff},   {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},     {"darkblue", 0x0000a0ff},  {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
-    {"grey", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},   {"magenta", 0xff00ffff},
-    {"maroon", 0x800000ff},   {"navy", 0x000080ff},      {"olive", 0x808000ff},  {"orange", 0xffa500ff},
-    {"purple", 0x800080ff},   {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff}, {"teal", 0x008080ff},
-    {"white", 0xffffffff},    {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},   {"black", 0x000000ff},     {"blue", 0x0000ffff},    {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},   {"darkblue", 0x0000a0ff},  {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
+    {"grey", 0x808080ff},   {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},    {"magenta", 0xff00ffff},
+    {"maroon", 0x800000ff}, {"navy", 0x000080ff},      {"olive", 0x808000ff},   {"orange", 0xffa500ff},
+    {"purple", 0x800080ff}, {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},  {"teal", 0x008080ff},
+    {"white", 0xffffffff},  {"yellow", 0xffff00ff},
 }};
 
 Vec4 unpack(uint32_t rgba) {
@@ -33,7 +33,9 @@ int hex_digit(char c) {
     return -1;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -159,11 +161,16 @@ std::optional<Vec4> parse_color(std::string_view text) {
     auto byte = [&](size_t at) { return uint32_t(hex_digit(text[at]) * 16 + hex_digit(text[at + 1])); };
     auto nibble = [&](size_t at) { return uint32_t(hex_digit(text[at]) * 17); };
     switch (text.size()) {
-        case 3: return unpack(nibble(0) << 24 | nibble(1) << 16 | nibble(2) << 8 | 0xff);
-        case 4: return unpack(nibble(0) << 24 | nibble(1) << 16 | nibble(2) << 8 | nibble(3));
-        case 6: return unpack(byte(0) << 24 | byte(2) << 16 | byte(4) << 8 | 0xff);
-        case 8: return unpack(byte(0) << 24 | byte(2) << 16 | byte(4) << 8 | byte(6));
-        default: return std::nullopt;
+        case 3:
+            return unpack(nibble(0) << 24 | nibble(1) << 16 | nibble(2) << 8 | 0xff);
+        case 4:
+            return unpack(nibble(0) << 24 | nibble(1) << 16 | nibble(2) << 8 | nibble(3));
+        case 6:
+            return unpack(byte(0) << 24 | byte(2) << 16 | byte(4) << 8 | 0xff);
+        case 8:
+            return unpack(byte(0) << 24 | byte(2) << 16 | byte(4) << 8 | byte(6));
+        default:
+            return std::nullopt;
     }
 }
 

@@ -7,7 +7,7 @@ namespace engine {
 // left to its value and its `handle` sits at the value; a scrollbar's `handle` is `handle_size`
 // of the track, placed by its value. Dragging on the control sets the value.
 class slider_style : public Component {
-public:
+  public:
     ObjectRef fill;
     ObjectRef handle;
     float handle_size = 0.2f;  // scrollbars only

@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-bool is_space(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xa0; }
+bool is_space(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0xa0;
+}
 
 }  // namespace
 

@@ -26,12 +26,12 @@ struct TextBlockMetrics {
 // the word that would cross the right edge (a word wider than the rectangle is split). Lines are
 // aligned horizontally and the block vertically by `align`. Scratch storage is kept between calls.
 class TextLayout {
-public:
+  public:
     TextBlockMetrics layout(Font& font, const std::vector<StyledChar>& chars, const UiRect& rect,
                             TextAlign align, bool wrap, float line_spacing, float base_size,
                             std::vector<GlyphQuad>* out);
 
-private:
+  private:
     struct Line {
         size_t begin, end;  // chars [begin, end) drawn on this line
         float width, ascent, height;

@@ -6,7 +6,7 @@ namespace engine {
 
 // How the text_label on the same object looks. A label without one is white, 14 units, upper left.
 class text_style : public Component {
-public:
+  public:
     float font_size = 14.0f;  // canvas units
     Vec4 color{1.0f};
     TextAlign alignment = TextAlign::upper_left;

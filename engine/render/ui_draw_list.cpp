@@ -43,13 +43,17 @@ void UiDrawList::add_text(const UiRect& rect, std::string_view text, const UiTex
     commands_.push_back(c);
 }
 
-void UiDrawList::push_clip(const UiRect& rect) { clip_.push_back(clip().intersect(rect)); }
+void UiDrawList::push_clip(const UiRect& rect) {
+    clip_.push_back(clip().intersect(rect));
+}
 
 void UiDrawList::pop_clip() {
     if (!clip_.empty()) clip_.pop_back();
 }
 
-void UiDrawList::push_opacity(float alpha) { opacity_.push_back(opacity() * std::clamp(alpha, 0.0f, 1.0f)); }
+void UiDrawList::push_opacity(float alpha) {
+    opacity_.push_back(opacity() * std::clamp(alpha, 0.0f, 1.0f));
+}
 
 void UiDrawList::pop_opacity() {
     if (!opacity_.empty()) opacity_.pop_back();

@@ -28,9 +28,15 @@ inline constexpr UiRect ui_unclipped{-1e9f, -1e9f, 2e9f, 2e9f};
 enum class FillMethod : uint8_t { none, horizontal, vertical, radial };
 
 enum class TextAlign : uint8_t {
-    upper_left, upper_center, upper_right,
-    middle_left, middle_center, middle_right,
-    lower_left, lower_center, lower_right
+    upper_left,
+    upper_center,
+    upper_right,
+    middle_left,
+    middle_center,
+    middle_right,
+    lower_left,
+    lower_center,
+    lower_right
 };
 
 struct UiImageStyle {
@@ -57,15 +63,15 @@ struct UiCommand {
     UiRect rect;
     UiRect clip = ui_unclipped;
     float opacity = 1.0f;  // the group alpha in force, multiplied into every colour when drawn
-    UiImageStyle image;  // kind image
-    UiTextStyle text;    // kind text
+    UiImageStyle image;    // kind image
+    UiTextStyle text;      // kind text
     uint32_t text_begin = 0, text_size = 0;
 };
 
 // What the UI pass draws, in order (later commands on top). Opacity and clip stacks apply to every
 // command added while they are pushed, the way a group's alpha and a mask act on a subtree.
 class UiDrawList {
-public:
+  public:
     void clear();
 
     void add_image(const UiRect& rect, const UiImageStyle& style);
@@ -86,7 +92,7 @@ public:
         return std::string_view(text_).substr(c.text_begin, c.text_size);
     }
 
-private:
+  private:
     std::vector<UiCommand> commands_;
     std::string text_;
     std::vector<UiRect> clip_;

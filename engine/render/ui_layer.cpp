@@ -28,7 +28,9 @@ struct UiLayer::Parts {
     opacity_group* opacity = nullptr;
     PointerTarget* target = nullptr;
 
-    bool is_control() const { return target || (press && press->enabled()) || ((slide || scroll) && slide_style); }
+    bool is_control() const {
+        return target || (press && press->enabled()) || ((slide || scroll) && slide_style);
+    }
 };
 
 UiLayer::UiLayer(World& world) : world_(world) {
@@ -52,17 +54,28 @@ UiLayer::Parts UiLayer::parts_of(GameObject& object) const {
     for (Component* c : object.components()) {
         if (c->destroyed()) continue;
         const TypeInfo* t = &c->type();
-        if (t == rect_) p.rect = static_cast<rect_transform*>(c);
-        else if (t == image_) p.picture = static_cast<image*>(c);
-        else if (t == image_style_) p.picture_style = static_cast<image_style*>(c);
-        else if (t == text_) p.text = static_cast<text_label*>(c);
-        else if (t == text_style_) p.style = static_cast<text_style*>(c);
-        else if (t == button_) p.press = static_cast<button*>(c);
-        else if (t == button_style_) p.press_style = static_cast<button_style*>(c);
-        else if (t == slider_) p.slide = static_cast<slider*>(c);
-        else if (t == scrollbar_) p.scroll = static_cast<scrollbar*>(c);
-        else if (t == slider_style_) p.slide_style = static_cast<slider_style*>(c);
-        else if (t == opacity_) p.opacity = static_cast<opacity_group*>(c);
+        if (t == rect_)
+            p.rect = static_cast<rect_transform*>(c);
+        else if (t == image_)
+            p.picture = static_cast<image*>(c);
+        else if (t == image_style_)
+            p.picture_style = static_cast<image_style*>(c);
+        else if (t == text_)
+            p.text = static_cast<text_label*>(c);
+        else if (t == text_style_)
+            p.style = static_cast<text_style*>(c);
+        else if (t == button_)
+            p.press = static_cast<button*>(c);
+        else if (t == button_style_)
+            p.press_style = static_cast<button_style*>(c);
+        else if (t == slider_)
+            p.slide = static_cast<slider*>(c);
+        else if (t == scrollbar_)
+            p.scroll = static_cast<scrollbar*>(c);
+        else if (t == slider_style_)
+            p.slide_style = static_cast<slider_style*>(c);
+        else if (t == opacity_)
+            p.opacity = static_cast<opacity_group*>(c);
         else if (!p.target && c->enabled())
             if (auto* pt = dynamic_cast<PointerTarget*>(c)) p.target = pt;
     }
@@ -76,7 +89,8 @@ Vec4 UiLayer::button_tint(GameObject& object, const Parts& parts) const {
     if (!parts.press->interactable) return s.disabled_color;
     for (const Capture& c : captures_) {
         if (c.control.get() != &object) continue;
-        if (const Hit* h = hit_in(drawn_hits_, c.at); h && h->control.get() == &object) return s.pressed_color;
+        if (const Hit* h = hit_in(drawn_hits_, c.at); h && h->control.get() == &object)
+            return s.pressed_color;
     }
     if (hover_.get() == &object) return s.hover_color;
     return s.normal_color;
@@ -198,7 +212,9 @@ GameObject* UiLayer::control_at(Vec2 at) const {
     return h ? h->control.get() : nullptr;
 }
 
-bool UiLayer::covers(Vec2 at) const { return hit_at(at) != nullptr; }
+bool UiLayer::covers(Vec2 at) const {
+    return hit_at(at) != nullptr;
+}
 
 void UiLayer::drag(GameObject& control, Vec2 at) {
     const slider_style* s = control.get_component<slider_style>();
@@ -211,8 +227,10 @@ void UiLayer::drag(GameObject& control, Vec2 at) {
             break;
         }
     if (!own || own->rect.empty()) return;
-    const float t = s->vertical ? (own->rect.y + own->rect.h - at.y) / own->rect.h : (at.x - own->rect.x) / own->rect.w;
-    if (auto* sl = control.get_component<slider>()) sl->set_value(sl->min + std::clamp(t, 0.0f, 1.0f) * (sl->max - sl->min));
+    const float t =
+        s->vertical ? (own->rect.y + own->rect.h - at.y) / own->rect.h : (at.x - own->rect.x) / own->rect.w;
+    if (auto* sl = control.get_component<slider>())
+        sl->set_value(sl->min + std::clamp(t, 0.0f, 1.0f) * (sl->max - sl->min));
     if (auto* sb = control.get_component<scrollbar>()) sb->set_value(t);
 }
 

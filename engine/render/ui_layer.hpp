@@ -22,7 +22,7 @@ struct TypeInfo;
 // until it lifts: on-screen controls get its down, moves and up; a button is clicked when the
 // pointer lifts over the button it went down on; sliders and scrollbars follow the drag.
 class UiLayer {
-public:
+  public:
     using TextureLoader = std::function<TextureId(const std::string& asset_path)>;
 
     explicit UiLayer(World& world);
@@ -40,7 +40,7 @@ public:
     GameObject* control_at(Vec2 at) const;
     bool covers(Vec2 at) const;
 
-private:
+  private:
     struct Hit {
         UiRect rect;
         ObjectRef control;  // empty: a picture that only blocks

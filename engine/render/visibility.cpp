@@ -41,8 +41,9 @@ CullCounts cull_instances(const std::vector<RenderInstance>& instances,
     return n;
 }
 
-void group_by_mesh(const std::vector<RenderInstance>& instances, size_t mesh_count, std::vector<uint32_t>& indices,
-                   std::vector<uint32_t>& counts, std::vector<uint32_t>& scratch) {
+void group_by_mesh(const std::vector<RenderInstance>& instances, size_t mesh_count,
+                   std::vector<uint32_t>& indices, std::vector<uint32_t>& counts,
+                   std::vector<uint32_t>& scratch) {
     counts.assign(mesh_count + 1, 0);
     for (uint32_t i : indices) ++counts[instances[i].mesh + 1];
     for (size_t m = 1; m <= mesh_count; ++m) counts[m] += counts[m - 1];
@@ -51,8 +52,9 @@ void group_by_mesh(const std::vector<RenderInstance>& instances, size_t mesh_cou
     indices.swap(scratch);
 }
 
-void select_lights(const std::vector<RenderLight>& lights, const Frustum& frustum, Vec3 eye, float draw_distance,
-                   int max_count, std::vector<uint32_t>& chosen, std::vector<std::pair<float, uint32_t>>& scratch) {
+void select_lights(const std::vector<RenderLight>& lights, const Frustum& frustum, Vec3 eye,
+                   float draw_distance, int max_count, std::vector<uint32_t>& chosen,
+                   std::vector<std::pair<float, uint32_t>>& scratch) {
     chosen.clear();
     scratch.clear();
     for (uint32_t i = 0; i < lights.size(); ++i) {

@@ -27,12 +27,14 @@ CullCounts cull_instances(const std::vector<RenderInstance>& instances,
 
 // Reorders `indices` so instances of one mesh are together, meshes in id order, each mesh's
 // instances in their original order. `counts` and `scratch` are working storage.
-void group_by_mesh(const std::vector<RenderInstance>& instances, size_t mesh_count, std::vector<uint32_t>& indices,
-                   std::vector<uint32_t>& counts, std::vector<uint32_t>& scratch);
+void group_by_mesh(const std::vector<RenderInstance>& instances, size_t mesh_count,
+                   std::vector<uint32_t>& indices, std::vector<uint32_t>& counts,
+                   std::vector<uint32_t>& scratch);
 
 // Fills `chosen` with up to `max_count` enabled point and spot lights whose reach meets the frustum
 // and the draw distance, the ones reaching closest to the eye first (ties by list order).
-void select_lights(const std::vector<RenderLight>& lights, const Frustum& frustum, Vec3 eye, float draw_distance,
-                   int max_count, std::vector<uint32_t>& chosen, std::vector<std::pair<float, uint32_t>>& scratch);
+void select_lights(const std::vector<RenderLight>& lights, const Frustum& frustum, Vec3 eye,
+                   float draw_distance, int max_count, std::vector<uint32_t>& chosen,
+                   std::vector<std::pair<float, uint32_t>>& scratch);
 
 }  // namespace engine

@@ -24,7 +24,7 @@ namespace {
 // Draws the world in its render phase, so what is drawn is the frame's state before its
 // end-of-frame destroys; takes the screenshot when its frame comes.
 class DrawPhase final : public System {
-public:
+  public:
     DrawPhase(Renderer& renderer, RenderSystem& scene, std::optional<ScreenshotRequest> shot)
         : renderer_(renderer), scene_(scene), shot_(std::move(shot)) {}
 
@@ -33,8 +33,8 @@ public:
         renderer_.render(frame_);
         if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
             if (renderer_.save_png(shot_->path)) {
-                world.log().info("screenshot of frame " + std::to_string(world.time().frame()) + " saved to " +
-                                 shot_->path);
+                world.log().info("screenshot of frame " + std::to_string(world.time().frame()) +
+                                 " saved to " + shot_->path);
             } else {
                 world.log().error("screenshot: " + renderer_.last_error());
             }
@@ -43,7 +43,7 @@ public:
     }
     bool screenshot_pending() const { return shot_.has_value(); }
 
-private:
+  private:
     Renderer& renderer_;
     RenderSystem& scene_;
     std::optional<ScreenshotRequest> shot_;
@@ -58,7 +58,8 @@ int pointer_of(const Event& e) {
 
 }  // namespace
 
-int run_window_loop(World& world, const WindowLoopOptions& options, const std::function<bool()>& load_first_scene) {
+int run_window_loop(World& world, const WindowLoopOptions& options,
+                    const std::function<bool()>& load_first_scene) {
     std::optional<ScreenshotRequest> shot;
     if (!options.screenshot.empty()) {
         std::string error;
@@ -95,7 +96,9 @@ int run_window_loop(World& world, const WindowLoopOptions& options, const std::f
             if (const auto bytes = content.read(path)) {
                 if (const auto img = decode_image(*bytes, &error)) id = renderer->add_texture(*img);
             }
-            if (!id) world.log().error("sprite " + content.describe(path) + ": " + (error.empty() ? "unreadable" : error));
+            if (!id)
+                world.log().error("sprite " + content.describe(path) + ": " +
+                                  (error.empty() ? "unreadable" : error));
             break;
         }
         textures.emplace(asset, id);
@@ -132,20 +135,33 @@ int run_window_loop(World& world, const WindowLoopOptions& options, const std::f
             const Vec2 at(e.x, e.y);
             bool on_ui = false;
             switch (e.type) {
-                case EventType::quit: quit = true; break;
-                case EventType::window_resized: renderer->resize(int(e.x), int(e.y)); break;
-                case EventType::focus_lost: mapper.release_all(); break;
+                case EventType::quit:
+                    quit = true;
+                    break;
+                case EventType::window_resized:
+                    renderer->resize(int(e.x), int(e.y));
+                    break;
+                case EventType::focus_lost:
+                    mapper.release_all();
+                    break;
                 case EventType::mouse_move:
-                case EventType::touch_move: on_ui = ui.pointer_move(pointer_of(e), at); break;
+                case EventType::touch_move:
+                    on_ui = ui.pointer_move(pointer_of(e), at);
+                    break;
                 case EventType::mouse_down:
                     if (e.mouse_button == MouseButton::left) on_ui = ui.pointer_down(mouse_pointer_id, at);
                     break;
-                case EventType::touch_down: on_ui = ui.pointer_down(pointer_of(e), at); break;
+                case EventType::touch_down:
+                    on_ui = ui.pointer_down(pointer_of(e), at);
+                    break;
                 case EventType::mouse_up:
                     if (e.mouse_button == MouseButton::left) on_ui = ui.pointer_up(mouse_pointer_id, at);
                     break;
-                case EventType::touch_up: on_ui = ui.pointer_up(pointer_of(e), at); break;
-                default: break;
+                case EventType::touch_up:
+                    on_ui = ui.pointer_up(pointer_of(e), at);
+                    break;
+                default:
+                    break;
             }
             mapper.handle(e, on_ui);
         }

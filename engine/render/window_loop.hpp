@@ -19,6 +19,7 @@ struct WindowLoopOptions {
 // to the target frame rate the game set. `load_first_scene` runs once the window is open.
 // Returns the process exit code (2 for a malformed screenshot request, 1 when the window or the
 // first scene fails).
-int run_window_loop(World& world, const WindowLoopOptions& options, const std::function<bool()>& load_first_scene);
+int run_window_loop(World& world, const WindowLoopOptions& options,
+                    const std::function<bool()>& load_first_scene);
 
 }  // namespace engine

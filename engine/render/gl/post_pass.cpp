@@ -1,8 +1,8 @@
+#include <glm/gtc/type_ptr.hpp>
+
 #include "engine/render/gl/program.hpp"
 #include "engine/render/gl/renderer_impl.hpp"
 #include "engine/render/gl/shaders.hpp"
-
-#include <glm/gtc/type_ptr.hpp>
 
 namespace engine {
 
@@ -16,8 +16,8 @@ const CompositeProgram& Renderer::Impl::composite_program(uint32_t bits) {
     for (const auto& [bit, name] : names)
         if (bits & bit) defines += std::string("#define ") + name + " 1\n";
     CompositeProgram p;
-    p.id = gl::build_program(gl, gles, gl::shaders::fullscreen_vertex, gl::shaders::composite_fragment, "composite",
-                             defines);
+    p.id = gl::build_program(gl, gles, gl::shaders::fullscreen_vertex, gl::shaders::composite_fragment,
+                             "composite", defines);
     auto loc = [&](const char* name) { return gl.GetUniformLocation(p.id, name); };
     p.scene = loc("u_scene");
     p.depth = loc("u_depth");
@@ -32,7 +32,8 @@ const CompositeProgram& Renderer::Impl::composite_program(uint32_t bits) {
     return composites.emplace(bits, p).first->second;
 }
 
-void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj) {
+void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view,
+                               const Mat4& view_proj) {
     const PostEffects& fx = frame.post;
     const gl::Targets& t = targets;
     gl.Disable(GL_DEPTH_TEST);

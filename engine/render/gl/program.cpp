@@ -11,7 +11,9 @@ std::string shader_prelude(bool gles, bool fragment) {
     std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";
     if (gles) {
         s += "precision highp float;\nprecision highp int;\n";
-        if (fragment) s += "precision highp sampler2D;\nprecision highp sampler2DShadow;\nprecision mediump samplerCube;\n";
+        if (fragment)
+            s += "precision highp sampler2D;\nprecision highp sampler2DShadow;\nprecision mediump "
+                 "samplerCube;\n";
     }
     s += "#define MAX_LIGHTS " + std::to_string(shaders::max_lights) + "\n";
     s += "#define MAX_DIRECTIONAL " + std::to_string(shaders::max_directional) + "\n";
@@ -44,10 +46,12 @@ GLuint compile(const Api& gl, GLenum kind, const std::string& source, std::strin
 GLuint build_program(const Api& gl, bool gles, std::string_view vertex, std::string_view fragment,
                      std::string_view name, std::string_view defines) {
     const std::string extra(defines);
-    const GLuint vs = compile(gl, GL_VERTEX_SHADER, shader_prelude(gles, false) + extra + std::string(vertex), name);
+    const GLuint vs =
+        compile(gl, GL_VERTEX_SHADER, shader_prelude(gles, false) + extra + std::string(vertex), name);
     GLuint fs = 0;
     try {
-        fs = compile(gl, GL_FRAGMENT_SHADER, shader_prelude(gles, true) + extra + std::string(fragment), name);
+        fs =
+            compile(gl, GL_FRAGMENT_SHADER, shader_prelude(gles, true) + extra + std::string(fragment), name);
     } catch (...) {
         gl.DeleteShader(vs);
         throw;

@@ -43,7 +43,8 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &r.ui_vbo);
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
-    for (GLuint p : {r.scene.id, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
+    for (GLuint p :
+         {r.scene.id, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
         gl.DeleteProgram(p);
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
     gl::destroy_targets(gl, r.targets);
@@ -78,7 +79,8 @@ void Renderer::Impl::create_programs() {
     depth_program = gl::build_program(gl, gles, s::depth_vertex, s::depth_fragment, "shadow depth");
     depth_view_proj = loc(depth_program, "u_view_proj");
 
-    extract_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::bloom_extract_fragment, "bloom extract");
+    extract_program =
+        gl::build_program(gl, gles, s::fullscreen_vertex, s::bloom_extract_fragment, "bloom extract");
     extract_source = loc(extract_program, "u_source");
     extract_texel = loc(extract_program, "u_texel");
     extract_threshold = loc(extract_program, "u_threshold");
@@ -100,15 +102,16 @@ void Renderer::Impl::create_defaults() {
     const uint8_t white[4] = {255, 255, 255, 255};
     white_texture = gl::make_texture_2d(gl, 1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST, white);
     const uint32_t far_depth = 0xffffffffu;
-    dummy_shadow =
-        gl::make_texture_2d(gl, 1, 1, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST, &far_depth);
+    dummy_shadow = gl::make_texture_2d(gl, 1, 1, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                                       GL_NEAREST, &far_depth);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl.GenTextures(1, &black_cube);
     gl.BindTexture(GL_TEXTURE_CUBE_MAP, black_cube);
     const uint8_t black[4] = {0, 0, 0, 255};
     for (int f = 0; f < 6; ++f)
-        gl.TexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+        gl.TexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, black);
     gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.GenVertexArrays(1, &empty_vao);
@@ -125,7 +128,8 @@ void Renderer::Impl::create_defaults() {
     gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(16));
     gl.BindVertexArray(0);
 
-    for (InstanceBatch* b : {&opaque, &transparent, &shadow_batch, &probe_batch}) gl.GenBuffers(1, &b->buffer);
+    for (InstanceBatch* b : {&opaque, &transparent, &shadow_batch, &probe_batch})
+        gl.GenBuffers(1, &b->buffer);
 }
 
 MeshId Renderer::Impl::upload_mesh(const MeshData& mesh) {
@@ -138,15 +142,18 @@ MeshId Renderer::Impl::upload_mesh(const MeshData& mesh) {
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
                   GL_STATIC_DRAW);
     gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, position)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
     gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
     for (GLuint a = 3; a <= 7; ++a) gl.VertexAttribDivisor(a, 1);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
-                  GL_STATIC_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
+                  mesh.indices.data(), GL_STATIC_DRAW);
     gl.BindVertexArray(0);
     g.index_count = GLsizei(mesh.indices.size());
     meshes.push_back(g);
@@ -174,8 +181,12 @@ void Renderer::resize(int width, int height) {
     impl_->height = std::max(height, 1);
 }
 
-int Renderer::width() const { return impl_->width; }
-int Renderer::height() const { return impl_->height; }
+int Renderer::width() const {
+    return impl_->width;
+}
+int Renderer::height() const {
+    return impl_->height;
+}
 
 MeshId Renderer::add_mesh(const MeshData& mesh) {
     const MeshId id = impl_->upload_mesh(mesh);
@@ -183,17 +194,20 @@ MeshId Renderer::add_mesh(const MeshData& mesh) {
     return id;
 }
 
-size_t Renderer::mesh_count() const { return impl_->meshes.size(); }
+size_t Renderer::mesh_count() const {
+    return impl_->meshes.size();
+}
 
 TextureId Renderer::add_texture(const Image& image) {
     Impl& r = *impl_;
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != size_t(image.width) * size_t(image.height) * 4) {
         r.note_error("texture with no pixels");
         return 0;
     }
     // Upload with row 0 at v = 0, so UI v runs down the image like its rows.
-    const GLuint tex = gl::make_texture_2d(r.gl, image.width, image.height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
-                                           GL_LINEAR, image.rgba.data());
+    const GLuint tex = gl::make_texture_2d(r.gl, image.width, image.height, GL_RGBA8, GL_RGBA,
+                                           GL_UNSIGNED_BYTE, GL_LINEAR, image.rgba.data());
     r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     r.gl.GenerateMipmap(GL_TEXTURE_2D);
     r.textures.push_back(tex);
@@ -222,9 +236,13 @@ void Renderer::set_font(const std::string& path) {
     impl_->font_tried = false;
 }
 
-void Renderer::set_content_dir(const std::string& dir) { impl_->content_dir = dir; }
+void Renderer::set_content_dir(const std::string& dir) {
+    impl_->content_dir = dir;
+}
 
-Font* Renderer::font() { return impl_->ui_font(); }
+Font* Renderer::font() {
+    return impl_->ui_font();
+}
 
 Font* Renderer::Impl::ui_font() {
     if (font || font_tried) return font.get();
@@ -242,11 +260,17 @@ Font* Renderer::Impl::ui_font() {
     return font.get();
 }
 
-void Renderer::set_instancing(bool on) { impl_->instancing = on; }
+void Renderer::set_instancing(bool on) {
+    impl_->instancing = on;
+}
 
-const RenderStats& Renderer::stats() const { return impl_->stats; }
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
-void Renderer::finish() { impl_->gl.Finish(); }
+void Renderer::finish() {
+    impl_->gl.Finish();
+}
 
 void Renderer::render(const RenderFrame& frame) {
     Impl& r = *impl_;
@@ -268,7 +292,8 @@ void Renderer::render(const RenderFrame& frame) {
 
     for (const RenderProbe& p : frame.probes) {
         const auto it = r.probes.find(p.id);
-        if (p.refresh || it == r.probes.end() || it->second.size != q.probe_size) r.capture_probe(frame, p, q);
+        if (p.refresh || it == r.probes.end() || it->second.size != q.probe_size)
+            r.capture_probe(frame, p, q);
         r.probes[p.id].position = p.position;
         r.probes[p.id].intensity = p.intensity;
     }
@@ -323,9 +348,17 @@ bool Renderer::save_png(const std::string& path) {
     return false;
 }
 
-bool Renderer::gles() const { return impl_->gles; }
-std::string Renderer::gl_version() const { return impl_->version; }
-uint32_t Renderer::gl_errors() const { return impl_->errors; }
-const std::string& Renderer::last_error() const { return impl_->last_error; }
+bool Renderer::gles() const {
+    return impl_->gles;
+}
+std::string Renderer::gl_version() const {
+    return impl_->version;
+}
+uint32_t Renderer::gl_errors() const {
+    return impl_->errors;
+}
+const std::string& Renderer::last_error() const {
+    return impl_->last_error;
+}
 
 }  // namespace engine

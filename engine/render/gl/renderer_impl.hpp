@@ -46,8 +46,8 @@ struct InstanceBatch {
 struct SceneProgram {
     GLuint id = 0;
     GLint view_proj, shadow_matrix, eye, sky, ground, dir_count, dir_direction, dir_color, light_count,
-        light_position, light_color, light_spot, fog, fog_color, shadow_mode, shadow_texel, shadow_bias, shadow_map, probe,
-        probe_strength;
+        light_position, light_color, light_spot, fog, fog_color, shadow_mode, shadow_texel, shadow_bias,
+        shadow_map, probe, probe_strength;
 };
 
 // One variant of the composite pass; `effects` holds the composite_* bits compiled into it.
@@ -156,14 +156,14 @@ struct Renderer::Impl {
 
     // Passes.
     void gather_lights(const RenderFrame& frame, const Frustum& frustum, Vec3 eye, const QualityParams& q);
-    void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj, const Mat4& shadow_matrix,
-                            int shadow_mode, const ProbeCapture* probe);
+    void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
+                            const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe);
     uint32_t draw_batch(const InstanceBatch& batch, bool with_color);
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).
-    void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj, const Mat4& shadow_matrix,
-                    bool shadows, bool direct);
+    void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
+                    const Mat4& shadow_matrix, bool shadows, bool direct);
     void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj);
     const CompositeProgram& composite_program(uint32_t bits);
     void ui_pass(const UiDrawList& list);

@@ -1,13 +1,12 @@
 // Engine headers first: they set GLM's configuration before any GLM header is read.
-#include "engine/render/gl/renderer_impl.hpp"
-#include "engine/render/gl/shaders.hpp"
-#include "engine/render/visibility.hpp"
-
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include <algorithm>
-#include <cmath>
+#include "engine/render/gl/renderer_impl.hpp"
+#include "engine/render/gl/shaders.hpp"
+#include "engine/render/visibility.hpp"
 
 namespace engine {
 
@@ -63,14 +62,16 @@ uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color)
                 gl.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceGpu),
                                        reinterpret_cast<void*>(offset));
             }
-            gl.DrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr, GLsizei(d.count));
+            gl.DrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+                                     GLsizei(d.count));
             ++calls;
         } else {
             for (GLuint a = 3; a <= 7; ++a) gl.DisableVertexAttribArray(a);
             for (uint32_t k = 0; k < d.count; ++k) {
                 const InstanceGpu& g = batch.staging[d.first + k];
                 const Vec4* parts = &g.row0;
-                for (GLuint a = 3; a <= last_attribute; ++a) gl.VertexAttrib4fv(a, glm::value_ptr(parts[a - 3]));
+                for (GLuint a = 3; a <= last_attribute; ++a)
+                    gl.VertexAttrib4fv(a, glm::value_ptr(parts[a - 3]));
                 gl.DrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
                 ++calls;
             }
@@ -129,7 +130,8 @@ void Renderer::Impl::gather_lights(const RenderFrame& frame, const Frustum& frus
 }
 
 void Renderer::Impl::set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
-                                        const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe) {
+                                        const Mat4& shadow_matrix, int shadow_mode,
+                                        const ProbeCapture* probe) {
     gl.UseProgram(scene.id);
     gl.UniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     gl.UniformMatrix4fv(scene.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
@@ -218,9 +220,9 @@ namespace {
 // way cubemap lookups pick texels, so sampling with world directions finds what was drawn there.
 Mat4 cube_face_view(int face, Vec3 position) {
     static const Vec3 axes[6][3] = {
-        {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
-        {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},   {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+        {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
     };
     const Vec3 s = axes[face][0], t = axes[face][1], back = -axes[face][2];
     Mat4 v(1.0f);
@@ -237,7 +239,8 @@ Mat4 cube_face_view(int face, Vec3 position) {
 
 }  // namespace
 
-void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q) {
+void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& probe,
+                                   const QualityParams& q) {
     ProbeCapture& cap = probes[probe.id];
     const int size = q.probe_size;
     const GLenum format = targets.hdr ? GL_RGBA16F : GL_RGBA8;
@@ -247,8 +250,8 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
         gl.GenTextures(1, &cap.cube);
         gl.BindTexture(GL_TEXTURE_CUBE_MAP, cap.cube);
         for (int f = 0; f < 6; ++f)
-            gl.TexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GLint(format), size, size, 0, GL_RGBA, type,
-                          nullptr);
+            gl.TexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GLint(format), size, size, 0,
+                          GL_RGBA, type, nullptr);
         gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -275,10 +278,11 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
     const float reach = std::min(q.draw_distance, frame.camera.far_plane) * 0.5f;
     const Mat4 proj = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, std::max(reach, 1.0f));
     for (int f = 0; f < 6; ++f) {
-        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f),
-                                cap.cube, 0);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), cap.cube, 0);
         const Mat4 view_proj = proj * cube_face_view(f, probe.position);
-        cull_instances(frame.instances, bounds, Frustum::from_matrix(view_proj), probe.position, reach, visible);
+        cull_instances(frame.instances, bounds, Frustum::from_matrix(view_proj), probe.position, reach,
+                       visible);
         visible.erase(std::remove_if(visible.begin(), visible.end(),
                                      [&](uint32_t i) { return frame.instances[i].color.w < 0.999f; }),
                       visible.end());
@@ -298,7 +302,8 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
                                 const Mat4& shadow_matrix, bool shadows, bool direct) {
     const Vec3 eye = frame.camera.position;
     const Frustum frustum = Frustum::from_matrix(view_proj);
-    cull_instances(frame.instances, bounds, frustum, eye, std::min(q.draw_distance, frame.camera.far_plane), visible);
+    cull_instances(frame.instances, bounds, frustum, eye, std::min(q.draw_distance, frame.camera.far_plane),
+                   visible);
     stats.instances_drawn = uint32_t(visible.size());
 
     // Opaque instances go nearest first, so hidden fragments fail the depth test before shading;
@@ -336,8 +341,9 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
         }
     }
 
-    gl.BindFramebuffer(GL_FRAMEBUFFER,
-                       direct ? 0 : targets.actual_samples > 0 ? targets.msaa_fbo : targets.scene_fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, direct                       ? 0
+                                       : targets.actual_samples > 0 ? targets.msaa_fbo
+                                                                    : targets.scene_fbo);
     gl.Viewport(0, 0, targets.width, targets.height);
     gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);

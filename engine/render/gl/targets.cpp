@@ -4,8 +4,8 @@
 
 namespace engine::gl {
 
-GLuint make_texture_2d(const Api& gl, int width, int height, GLenum internal_format, GLenum format, GLenum type,
-                       GLenum filter, const void* pixels) {
+GLuint make_texture_2d(const Api& gl, int width, int height, GLenum internal_format, GLenum format,
+                       GLenum type, GLenum filter, const void* pixels) {
     GLuint tex = 0;
     gl.GenTextures(1, &tex);
     gl.BindTexture(GL_TEXTURE_2D, tex);
@@ -40,7 +40,9 @@ GLuint fbo_with_color(const Api& gl, GLuint color) {
     return fbo;
 }
 
-bool complete(const Api& gl) { return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+bool complete(const Api& gl) {
+    return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
 
 bool build_frame(const Api& gl, Targets& t, bool hdr, int samples) {
     const GLenum color_format = hdr ? GL_RGBA16F : GL_RGBA8;
@@ -48,7 +50,8 @@ bool build_frame(const Api& gl, Targets& t, bool hdr, int samples) {
     const int w = t.width, h = t.height;
 
     t.scene_color = make_texture_2d(gl, w, h, color_format, GL_RGBA, color_type, GL_LINEAR);
-    t.scene_depth = make_texture_2d(gl, w, h, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    t.scene_depth =
+        make_texture_2d(gl, w, h, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
     t.scene_fbo = fbo_with_color(gl, t.scene_color);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.scene_depth, 0);
     if (!complete(gl)) return false;

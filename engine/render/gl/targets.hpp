@@ -7,9 +7,9 @@ namespace engine::gl {
 // depth, the post-effect intermediates and the shadow map.
 struct Targets {
     int width = 0, height = 0;
-    int samples = 0;        // what was asked
-    int actual_samples = 0; // what the context gave
-    bool hdr = true;        // half-float colour; falls back to 8 bits where not renderable
+    int samples = 0;         // what was asked
+    int actual_samples = 0;  // what the context gave
+    bool hdr = true;         // half-float colour; falls back to 8 bits where not renderable
     GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
     GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
     GLuint ldr_fbo = 0, ldr_color = 0;
@@ -25,7 +25,7 @@ void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int 
 void ensure_shadow_target(const Api& gl, Targets& t, int size);
 void destroy_targets(const Api& gl, Targets& t);
 
-GLuint make_texture_2d(const Api& gl, int width, int height, GLenum internal_format, GLenum format, GLenum type,
-                       GLenum filter, const void* pixels = nullptr);
+GLuint make_texture_2d(const Api& gl, int width, int height, GLenum internal_format, GLenum format,
+                       GLenum type, GLenum filter, const void* pixels = nullptr);
 
 }  // namespace engine::gl

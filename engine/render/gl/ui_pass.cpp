@@ -117,8 +117,8 @@ GLuint Renderer::Impl::atlas_texture(const FontAtlas& atlas) {
     if (const auto it = atlas_textures.find(atlas.generation); it != atlas_textures.end()) return it->second;
     std::vector<uint8_t> rgba(atlas.coverage.size() * 4, 255);
     for (size_t i = 0; i < atlas.coverage.size(); ++i) rgba[i * 4 + 3] = atlas.coverage[i];
-    const GLuint tex =
-        gl::make_texture_2d(gl, atlas.width, atlas.height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, rgba.data());
+    const GLuint tex = gl::make_texture_2d(gl, atlas.width, atlas.height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE,
+                                           GL_LINEAR, rgba.data());
     atlas_textures.emplace(atlas.generation, tex);
     return tex;
 }
@@ -150,7 +150,8 @@ void Renderer::Impl::ui_pass(const UiDrawList& list) {
             e.quad(x0, y0, x1, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color, shear);
             if (g.bold) {
                 const float dx = std::max(1.0f, float(g.atlas_size) / 24.0f);
-                e.quad(x0 + dx, y0, x1 + dx, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color, shear);
+                e.quad(x0 + dx, y0, x1 + dx, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color,
+                       shear);
             }
         }
     }

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-Vec3 eye_space(const CameraState& cam, Vec3 world) { return Vec3(view_matrix(cam) * Vec4(world, 1.0f)); }
+Vec3 eye_space(const CameraState& cam, Vec3 world) {
+    return Vec3(view_matrix(cam) * Vec4(world, 1.0f));
+}
 
 TEST(CameraView, LooksAlongItsForwardWithRightAndUpOnScreen) {
     CameraState cam;
@@ -76,7 +78,7 @@ TEST(WorldBounds, FollowsTranslationAndTheLargestScale) {
 }
 
 class Culling : public ::testing::Test {
-protected:
+  protected:
     Culling() {
         cam.far_plane = 1000.0f;
         frustum = Frustum::from_matrix(projection_matrix(cam, 1.0f) * view_matrix(cam));
@@ -89,13 +91,13 @@ protected:
 
 TEST_F(Culling, DropsDisabledUnknownDistantAndOutOfViewInstances) {
     std::vector<RenderInstance> in = {
-        instance_at({0, 0, 10}),        // seen
-        instance_at({0, 0, -10}),       // behind
-        instance_at({0, 0, 300}),       // beyond the draw distance
-        instance_at({0, 0, 20}, 7),     // no such mesh
-        instance_at({0, 0, 30}),        // switched off below
-        instance_at({0, 0, 100}, 0, 1), // exactly at the distance plus its radius
-        instance_at({2, 0, 40}, 1),     // seen
+        instance_at({0, 0, 10}),         // seen
+        instance_at({0, 0, -10}),        // behind
+        instance_at({0, 0, 300}),        // beyond the draw distance
+        instance_at({0, 0, 20}, 7),      // no such mesh
+        instance_at({0, 0, 30}),         // switched off below
+        instance_at({0, 0, 100}, 0, 1),  // exactly at the distance plus its radius
+        instance_at({2, 0, 40}, 1),      // seen
     };
     in[4].enabled = false;
     const CullCounts n = cull_instances(in, bounds, frustum, cam.position, 99.5f, visible);

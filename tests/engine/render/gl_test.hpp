@@ -13,7 +13,7 @@
 namespace hc_test {
 
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     static void TearDownTestSuite() { release_shared_context(); }
     void SetUp() override {
         if (!renderer()) GTEST_SKIP() << "no display for drawing: " << shared_context_error();

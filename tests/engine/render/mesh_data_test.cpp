@@ -1,8 +1,8 @@
+#include "engine/render/mesh_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/render/mesh_data.hpp"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@ namespace {
 using namespace engine;
 
 class RenderCollect : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(game.load("Town"));
         game.render().set_mesh_loader([this](const std::string& path) {
@@ -143,12 +143,14 @@ TEST_F(RenderCollect, LightsFogProbesEffectsAndQuality) {
 
 TEST(RenderScenes, RejectAnUnknownLightKind) {
     RenderWorld game;
-    EXPECT_NE(game.scenes.check_scene("BadLight").find("laser"), std::string::npos) << game.scenes.check_scene("BadLight");
+    EXPECT_NE(game.scenes.check_scene("BadLight").find("laser"), std::string::npos)
+        << game.scenes.check_scene("BadLight");
     EXPECT_EQ(game.scenes.check_scene("Town"), "");
 }
 
 TEST(ObjMeshes, ReadPolygonsAsTrianglesWithFaceNormals) {
-    const std::string text = "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nvt 0 0\nvt 1 1\n# a square\nf 1/1 4 3 2/2\n";
+    const std::string text =
+        "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nvt 0 0\nvt 1 1\n# a square\nf 1/1 4 3 2/2\n";
     std::string error;
     const auto mesh = parse_obj(text, &error);
     ASSERT_TRUE(mesh.has_value()) << error;

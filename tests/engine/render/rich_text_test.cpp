@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/render/rich_text.hpp"
+
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -18,10 +18,13 @@ TEST(ParseColor, NamesAndHexForms) {
         Vec4 want;
     };
     const Case cases[] = {
-        {"yellow", {1, 1, 0, 1}},          {"Red", {1, 0, 0, 1}},
+        {"yellow", {1, 1, 0, 1}},
+        {"Red", {1, 0, 0, 1}},
         {"grey", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
-        {"#ff8000", {1, 128 / 255.0f, 0, 1}}, {"#FF800080", {1, 128 / 255.0f, 0, 128 / 255.0f}},
-        {"#f80", {1, 136 / 255.0f, 0, 1}},    {"#f808", {1, 136 / 255.0f, 0, 136 / 255.0f}},
+        {"#ff8000", {1, 128 / 255.0f, 0, 1}},
+        {"#FF800080", {1, 128 / 255.0f, 0, 128 / 255.0f}},
+        {"#f80", {1, 136 / 255.0f, 0, 1}},
+        {"#f808", {1, 136 / 255.0f, 0, 136 / 255.0f}},
     };
     for (const Case& c : cases) {
         const auto got = parse_color(c.text);
@@ -78,9 +81,12 @@ TEST(RichText, MalformedOrUnmatchedTagsShowAsText) {
         const char* shown;
     };
     const Case cases[] = {
-        {"a</color>b", "a</color>b"},           {"<color=nope>x</color>", "<color=nope>x</color>"},
-        {"<colour=red>x", "<colour=red>x"},     {"<size=big>x</size>", "<size=big>x</size>"},
-        {"x < y", "x < y"},                     {"<b=1>x", "<b=1>x"},
+        {"a</color>b", "a</color>b"},
+        {"<color=nope>x</color>", "<color=nope>x</color>"},
+        {"<colour=red>x", "<colour=red>x"},
+        {"<size=big>x</size>", "<size=big>x</size>"},
+        {"x < y", "x < y"},
+        {"<b=1>x", "<b=1>x"},
         {"<color=red>open to the end", "open to the end"},
         {"<color>x", "<color>x"},
     };

@@ -1,6 +1,5 @@
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "tests/engine/render/gl_test.hpp"
 #include "tests/engine/render/support/city_fixture.hpp"
@@ -48,7 +47,9 @@ const uint8_t* pixel_at(const Image& img, const RenderFrame& f, Vec3 world) {
     return img.pixel(std::clamp(int(x), 0, img.width - 1), std::clamp(int(y), 0, img.height - 1));
 }
 
-int brightness(const uint8_t* p) { return int(p[0]) + int(p[1]) + int(p[2]); }
+int brightness(const uint8_t* p) {
+    return int(p[0]) + int(p[1]) + int(p[2]);
+}
 
 class SceneRender : public GlTest {};
 
@@ -56,7 +57,8 @@ TEST_F(SceneRender, ABoxAheadIsDrawnAndOneBehindIsCulled) {
     RenderFrame f = small_scene();
     const Image base = draw(f);
     const uint8_t* centre = pixel_at(base, f, {0, 0.5f, -0.5f});
-    EXPECT_GT(std::abs(int(centre[2]) - int(0.3f * 255)), 20) << "the box face, not the sky, is at its centre";
+    EXPECT_GT(std::abs(int(centre[2]) - int(0.3f * 255)), 20)
+        << "the box face, not the sky, is at its centre";
     const uint32_t drawn = renderer()->stats().instances_drawn;
     f.instances.push_back(box_at({0, 0.5f, -20}));
     const Image with_hidden = draw(f);
@@ -68,7 +70,8 @@ TEST_F(SceneRender, InstancingDrawsOncePerMeshAndLooksTheSameAsOneDrawPerObject)
     RenderFrame f = small_scene();
     for (int i = 0; i < 12; ++i) {
         f.instances.push_back(box_at({-3.0f + 0.5f * float(i), 0.2f, 2.0f}, Vec3(0.3f)));
-        RenderInstance ball = box_at({-3.0f + 0.5f * float(i), 1.2f, 2.0f}, Vec3(0.3f), Vec4(0.9f, 0.3f, 0.2f, 1));
+        RenderInstance ball =
+            box_at({-3.0f + 0.5f * float(i), 1.2f, 2.0f}, Vec3(0.3f), Vec4(0.9f, 0.3f, 0.2f, 1));
         ball.mesh = MeshId(Primitive::sphere);
         f.instances.push_back(ball);
     }
@@ -159,7 +162,8 @@ TEST_F(SceneRender, ShadowsComeWithQualityOne) {
     EXPECT_EQ(renderer()->stats().shadow_map_size, 1024);
     EXPECT_GT(renderer()->stats().shadow_draw_calls, 0u);
     EXPECT_LT(brightness(pixel_at(shadowed, f, behind_box)), brightness(pixel_at(none, f, behind_box)) - 40);
-    EXPECT_NEAR(brightness(pixel_at(shadowed, f, open_ground)), brightness(pixel_at(none, f, open_ground)), 12);
+    EXPECT_NEAR(brightness(pixel_at(shadowed, f, open_ground)), brightness(pixel_at(none, f, open_ground)),
+                12);
     f.lights[0].shadows = false;
     draw(f);
     EXPECT_EQ(renderer()->stats().shadow_map_size, 0) << "no shadow-casting light, no shadow pass";
@@ -193,7 +197,8 @@ TEST_F(SceneRender, EachPostEffectChangesThePicture) {
     f.post.vignette = true;
     const Image vignette = draw(f, 320, 180);
     EXPECT_LT(brightness(vignette.pixel(2, 2)), brightness(base.pixel(2, 2)) - 30) << "corners darken";
-    EXPECT_NEAR(brightness(vignette.pixel(160, 90)), brightness(base.pixel(160, 90)), 3) << "the centre does not";
+    EXPECT_NEAR(brightness(vignette.pixel(160, 90)), brightness(base.pixel(160, 90)), 3)
+        << "the centre does not";
 }
 
 TEST_F(SceneRender, MotionBlurSmearsWhenTheCameraMoves) {
@@ -251,7 +256,8 @@ TEST_F(SceneRender, CustomMeshesDraw) {
     f.instances.resize(1);
     const Image ground_only = draw(f);
     MeshData tri;
-    tri.vertices = {{Vec3(-1, 0, 0), Vec3(0, 0, -1)}, {Vec3(0, 2, 0), Vec3(0, 0, -1)}, {Vec3(1, 0, 0), Vec3(0, 0, -1)}};
+    tri.vertices = {
+        {Vec3(-1, 0, 0), Vec3(0, 0, -1)}, {Vec3(0, 2, 0), Vec3(0, 0, -1)}, {Vec3(1, 0, 0), Vec3(0, 0, -1)}};
     tri.indices = {0, 1, 2};
     const MeshId id = renderer()->add_mesh(tri);
     EXPECT_EQ(id, MeshId(primitive_count));

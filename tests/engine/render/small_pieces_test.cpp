@@ -75,7 +75,8 @@ TEST(FrameLimiter, ScheduleKeepsPaceAndRestartsWhenFarBehind) {
     EXPECT_DOUBLE_EQ(FrameLimiter::next_deadline(-1.0, 5.0, p), 5.1);
     EXPECT_DOUBLE_EQ(FrameLimiter::next_deadline(5.1, 5.12, p), 5.2) << "on time: the next slot";
     EXPECT_DOUBLE_EQ(FrameLimiter::next_deadline(5.1, 5.18, p), 5.2) << "a little late: still the next slot";
-    EXPECT_DOUBLE_EQ(FrameLimiter::next_deadline(5.1, 5.35, p), 5.45) << "more than a frame behind: start over";
+    EXPECT_DOUBLE_EQ(FrameLimiter::next_deadline(5.1, 5.35, p), 5.45)
+        << "more than a frame behind: start over";
 }
 
 TEST(FrameLimiter, SleepsToTheTargetRateOnlyWhenCapped) {
@@ -106,11 +107,21 @@ TEST(Keys, WindowCodesMapToOurKeys) {
         Key key;
     };
     const Case cases[] = {
-        {SDLK_a, Key::a},           {SDLK_z, Key::z},          {SDLK_0, Key::num0},
-        {SDLK_9, Key::num9},        {SDLK_F1, Key::f1},        {SDLK_F12, Key::f12},
-        {SDLK_SPACE, Key::space},   {SDLK_LEFT, Key::left},    {SDLK_ESCAPE, Key::escape},
-        {SDLK_KP_0, Key::keypad0},  {SDLK_KP_9, Key::keypad9}, {SDLK_LSHIFT, Key::left_shift},
-        {SDLK_AC_BACK, Key::android_back}, {SDLK_F13, Key::unknown}, {SDLK_CAPSLOCK, Key::unknown},
+        {SDLK_a, Key::a},
+        {SDLK_z, Key::z},
+        {SDLK_0, Key::num0},
+        {SDLK_9, Key::num9},
+        {SDLK_F1, Key::f1},
+        {SDLK_F12, Key::f12},
+        {SDLK_SPACE, Key::space},
+        {SDLK_LEFT, Key::left},
+        {SDLK_ESCAPE, Key::escape},
+        {SDLK_KP_0, Key::keypad0},
+        {SDLK_KP_9, Key::keypad9},
+        {SDLK_LSHIFT, Key::left_shift},
+        {SDLK_AC_BACK, Key::android_back},
+        {SDLK_F13, Key::unknown},
+        {SDLK_CAPSLOCK, Key::unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(key_from_sdl_keycode(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }

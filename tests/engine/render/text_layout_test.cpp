@@ -1,20 +1,21 @@
+#include "engine/render/text_layout.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/font.hpp"
-#include "engine/render/text_layout.hpp"
 
 namespace engine {
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string path = find_default_font(HC_SOURCE_DIR "/content");
         if (path.empty()) GTEST_SKIP() << "no font installed (fonts-dejavu-core)";
         font = std::make_unique<Font>(path);
     }
-    TextBlockMetrics lay(std::string_view text, UiRect rect, TextAlign align = TextAlign::upper_left, bool wrap = true,
-                         float size = 20.0f) {
+    TextBlockMetrics lay(std::string_view text, UiRect rect, TextAlign align = TextAlign::upper_left,
+                         bool wrap = true, float size = 20.0f) {
         parse_rich_text(text, Vec4(1.0f), size, true, chars);
         quads.clear();
         return layout.layout(*font, chars, rect, align, wrap, 1.0f, size, &quads);
@@ -55,9 +56,9 @@ TEST_F(TextLayoutTest, AlignsLinesAndTheBlock) {
         float top_gap_share;   // of the free height, above the block
     };
     const Case cases[] = {
-        {TextAlign::upper_left, 0, 0},     {TextAlign::upper_center, 0.5f, 0}, {TextAlign::upper_right, 1, 0},
-        {TextAlign::middle_left, 0, 0.5f}, {TextAlign::middle_center, 0.5f, 0.5f},
-        {TextAlign::lower_right, 1, 1},
+        {TextAlign::upper_left, 0, 0},          {TextAlign::upper_center, 0.5f, 0},
+        {TextAlign::upper_right, 1, 0},         {TextAlign::middle_left, 0, 0.5f},
+        {TextAlign::middle_center, 0.5f, 0.5f}, {TextAlign::lower_right, 1, 1},
     };
     for (const Case& c : cases) {
         const TextBlockMetrics m = lay("MM", box, c.align);

@@ -6,7 +6,7 @@ namespace {
 using namespace engine;
 
 class UiLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(game.load("Town")); }
     const UiDrawList& build() {
         game.render().ui().build(list, screen, loader);
@@ -91,7 +91,8 @@ TEST_F(UiLayerTest, WhatIsDrawnOnTopTakesThePointer) {
 
     cover->add_component<image_style>()->blocks_pointer = false;
     build();
-    EXPECT_EQ(ui().control_at(under_cover), &game.object("/Canvas/Play")) << "a see-through picture lets it pass";
+    EXPECT_EQ(ui().control_at(under_cover), &game.object("/Canvas/Play"))
+        << "a see-through picture lets it pass";
 }
 
 TEST_F(UiLayerTest, PressedAndHoveredButtonsChangeTheirLook) {

@@ -17,11 +17,16 @@ TEST(RectLayout, PlacesByAnchorPivotPositionAndSize) {
     };
     const Case cases[] = {
         {"centred", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {350, 275, 100, 50}},
-        {"moved up and right (y up)", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 30}, {100, 50}},
+        {"moved up and right (y up)",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 30}, {100, 50}},
          {370, 245, 100, 50}},
         {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}}, {10, 540, 100, 50}},
-        {"top-right corner, pivot top right", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}}, {690, 10, 100, 50}},
-        {"stretched with 20 px insets", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}}, {20, 20, 760, 560}},
+        {"top-right corner, pivot top right",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}},
+         {690, 10, 100, 50}},
+        {"stretched with 20 px insets",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}},
+         {20, 20, 760, 560}},
         {"full-width strip along the top", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}}, {0, 0, 800, 80}},
     };
     for (const Case& c : cases) {

@@ -25,11 +25,15 @@ size_t count_in(const Image& img, const UiRect& r, bool inside, Pred pred) {
     return n;
 }
 
-bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }
-bool red(const uint8_t* p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; }
+bool lit(const uint8_t* p) {
+    return p[0] + p[1] + p[2] > 90;
+}
+bool red(const uint8_t* p) {
+    return p[0] > 200 && p[1] < 40 && p[2] < 40;
+}
 
 class UiRender : public GlTest {
-protected:
+  protected:
     void SetUp() override {
         GlTest::SetUp();
         if (!IsSkipped() && !renderer()->font()) GTEST_SKIP() << "no font: " << renderer()->last_error();

@@ -1,6 +1,7 @@
+#include "engine/platform/window.hpp"
+
 #include <SDL2/SDL.h>
 
-#include "engine/platform/window.hpp"
 #include "tests/engine/render/gl_test.hpp"
 #include "tests/engine/render/support/city_fixture.hpp"
 
@@ -10,7 +11,7 @@ namespace {
 using namespace engine;
 
 class WindowEvents : public GlTest {
-protected:
+  protected:
     std::vector<Event> pump() {
         std::vector<Event> events;
         shared_window()->poll_events(events);

@@ -1,8 +1,7 @@
 #include "tests/engine/render/support/city_fixture.hpp"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh_data.hpp"
 
@@ -39,7 +38,8 @@ CityLayout build_city(engine::RenderFrame& frame, const CityOptions& o) {
 
     engine::RenderInstance ground;
     ground.mesh = engine::MeshId(Primitive::plane);
-    ground.model = placed(Vec3(extent * 0.5f, 0.0f, extent * 0.5f), Vec3(extent / 10.0f + 2.0f, 1.0f, extent / 10.0f + 2.0f));
+    ground.model = placed(Vec3(extent * 0.5f, 0.0f, extent * 0.5f),
+                          Vec3(extent / 10.0f + 2.0f, 1.0f, extent / 10.0f + 2.0f));
     ground.color = Vec4(0.32f, 0.33f, 0.35f, 1.0f);
     ground.reflectivity = 0.15f;
     frame.instances.push_back(ground);
@@ -52,7 +52,8 @@ CityLayout build_city(engine::RenderFrame& frame, const CityOptions& o) {
         const float h = 6.0f + 34.0f * rng.next() * rng.next();
         engine::RenderInstance b;
         b.mesh = engine::MeshId(Primitive::box);
-        b.model = placed(Vec3((float(gx) + 0.5f) * o.block, h * 0.5f, (float(gz) + 0.5f) * o.block), Vec3(w, h, d));
+        b.model =
+            placed(Vec3((float(gx) + 0.5f) * o.block, h * 0.5f, (float(gz) + 0.5f) * o.block), Vec3(w, h, d));
         const float tone = 0.45f + 0.4f * rng.next();
         b.color = Vec4(tone, tone * (0.9f + 0.1f * rng.next()), tone * (0.8f + 0.25f * rng.next()), 1.0f);
         frame.instances.push_back(b);
@@ -99,7 +100,8 @@ CityLayout build_city(engine::RenderFrame& frame, const CityOptions& o) {
     // Look at a building a few blocks into the city from above its corner.
     const int fx = std::min(3, side - 1), fz = std::min(3, side - 1);
     layout.focus_building = layout.first_building + size_t(fz * side + fx);
-    if (layout.focus_building >= layout.first_building + layout.buildings) layout.focus_building = layout.first_building;
+    if (layout.focus_building >= layout.first_building + layout.buildings)
+        layout.focus_building = layout.first_building;
     const Vec3 focus = Vec3(frame.instances[layout.focus_building].model[3]);
     frame.camera.position = focus + Vec3(-28.0f, 30.0f, -28.0f);
     const Vec3 forward = glm::normalize(focus - frame.camera.position);

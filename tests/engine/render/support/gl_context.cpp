@@ -57,7 +57,9 @@ engine::Window* shared_window() {
     return context().window.get();
 }
 
-const std::string& shared_context_error() { return context().error; }
+const std::string& shared_context_error() {
+    return context().error;
+}
 
 void release_shared_context() {
     Context& c = context();

@@ -7,7 +7,7 @@ namespace hc_test {
 // existing $DISPLAY is used when it answers, otherwise a private Xvfb server is started on a free
 // display number and stopped when the process exits.
 class VirtualDisplay {
-public:
+  public:
     static VirtualDisplay& instance();
     bool available() const { return available_; }
     // Why no display could be had.
@@ -17,7 +17,7 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-private:
+  private:
     VirtualDisplay();
     bool start_xvfb();
 

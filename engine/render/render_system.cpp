@@ -1,5 +1,7 @@
 #include "engine/render/render_system.hpp"
 
+#include <cmath>
+
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/fog.hpp"
@@ -8,6 +10,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/render/reflection_probe.hpp"
+#include "engine/ui/waypoint_marker.hpp"
 
 namespace engine {
 
@@ -118,6 +121,37 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     }
 
     ui_.build(frame.ui, screen, texture_loader_);
+    add_waypoints(frame, screen);
+}
+
+TextureId RenderSystem::sprite(const Component* owner, int slot, const std::string& path) {
+    if (path.empty() || !texture_loader_) return 0;
+    auto& cached = sprites_[{owner, slot}];
+    if (cached.first != path || cached.second == 0) {
+        cached.first = path;
+        cached.second = texture_loader_(path);
+    }
+    return cached.second;
+}
+
+void RenderSystem::add_waypoints(RenderFrame& frame, Vec2 screen) {
+    const Mat4 view_proj = projection_matrix(frame.camera, screen.y > 0 ? screen.x / screen.y : 1.0f) *
+                           view_matrix(frame.camera);
+    const float size = 48.0f * screen.y / 720.0f;
+    for (Component* c : world_.components_of<waypoint_marker>()) {
+        const waypoint_marker& m = *static_cast<waypoint_marker*>(c);
+        if (!m.visible()) continue;
+        const Vec4 clip = view_proj * Vec4(m.tracked()->position() + m.offset, 1.0f);
+        const bool behind = clip.w <= 0.0f;
+        const float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+        const Vec2 at((clip.x / w * 0.5f + 0.5f) * screen.x, (0.5f - clip.y / w * 0.5f) * screen.y);
+        const waypoint_placement p = place_waypoint(at, behind, screen, m.edge_margin);
+        UiImageStyle style;
+        const bool arrow = !p.on_screen && !m.arrow.empty();
+        style.texture = arrow ? sprite(c, 1, m.arrow.path) : sprite(c, 0, m.icon.path);
+        if (arrow) style.rotation = p.arrow_angle;
+        frame.ui.add_image({p.position.x - size * 0.5f, p.position.y - size * 0.5f, size, size}, style);
+    }
 }
 
 }  // namespace engine

@@ -46,6 +46,7 @@ struct UiImageStyle {
     FillMethod fill = FillMethod::none;
     float fill_amount = 1.0f;
     int fill_origin = 0;
+    float rotation = 0.0f;  // radians, clockwise on screen about the centre (unfilled images only)
 };
 
 struct UiTextStyle {

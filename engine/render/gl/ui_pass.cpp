@@ -108,6 +108,22 @@ void emit_image(UiEmitter& e, const UiCommand& c, GLuint texture) {
             return;
         }
     }
+    if (s.fill == FillMethod::none && s.rotation != 0.0f) {
+        const Vec2 c((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        const float cs = std::cos(s.rotation), sn = std::sin(s.rotation);
+        auto turn = [&](float x, float y) {
+            const Vec2 d(x - c.x, y - c.y);
+            return Vec2(c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs);
+        };
+        const Vec2 a = turn(x0, y0), b = turn(x1, y0), d = turn(x1, y1), f = turn(x0, y1);
+        e.vertex(a.x, a.y, u0, v0, color);
+        e.vertex(b.x, b.y, u1, v0, color);
+        e.vertex(d.x, d.y, u1, v1, color);
+        e.vertex(a.x, a.y, u0, v0, color);
+        e.vertex(d.x, d.y, u1, v1, color);
+        e.vertex(f.x, f.y, u0, v1, color);
+        return;
+    }
     e.quad(x0, y0, x1, y1, u0, v0, u1, v1, color);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/material.hpp"
 #include "engine/render/obj_mesh.hpp"
+#include "engine/ui/waypoint_marker.hpp"
 #include "tests/engine/render/render_world.hpp"
 
 namespace hc_test {
@@ -139,6 +140,42 @@ TEST_F(RenderCollect, LightsFogProbesEffectsAndQuality) {
     EXPECT_EQ(f.quality_level, game.world.platform().quality_level());
     game.world.platform().set_quality_level(0);
     EXPECT_EQ(collect().quality_level, 0);
+}
+
+TEST_F(RenderCollect, WaypointMarkersPointAtTheirTargets) {
+    GameObject* holder = game.world.create_object("Marker");
+    auto* marker = holder->add_component<waypoint_marker>();
+    marker->target = ObjectRef(&game.object("/House"));
+    marker->arrow.path = "sprites/arrow";
+    std::vector<std::string> loaded;
+    game.render().set_texture_loader([&](const std::string& path) {
+        loaded.push_back(path);
+        return TextureId(loaded.size());
+    });
+    RenderFrame f = collect();
+    ASSERT_FALSE(f.ui.commands().empty());
+    const UiCommand& icon = f.ui.commands().back();
+    const Mat4 vp = projection_matrix(f.camera, 1280.0f / 720.0f) * view_matrix(f.camera);
+    const Vec4 clip = vp * Vec4(0, 1, 0, 1);
+    EXPECT_NEAR(icon.rect.x + icon.rect.w * 0.5f, (clip.x / clip.w * 0.5f + 0.5f) * 1280.0f, 0.01f);
+    EXPECT_NEAR(icon.rect.y + icon.rect.h * 0.5f, (0.5f - clip.y / clip.w * 0.5f) * 720.0f, 0.01f);
+    EXPECT_EQ(icon.image.rotation, 0.0f);
+
+    game.object("/House").set_position(Vec3(0, 1, -30));  // behind the camera
+    f = collect();
+    const UiCommand& arrow = f.ui.commands().back();
+    EXPECT_EQ(loaded.back(), "sprites/arrow");
+    EXPECT_EQ(arrow.image.texture, TextureId(loaded.size()));
+    EXPECT_NEAR(arrow.rect.y + arrow.rect.h * 0.5f, 720.0f - marker->edge_margin, 0.5f)
+        << "at the bottom edge";
+    EXPECT_NEAR(arrow.image.rotation, 3.14159265f / 2, 0.05f) << "pointing down";
+
+    const size_t with_marker = f.ui.commands().size();
+    marker->hide();
+    EXPECT_EQ(collect().ui.commands().size(), with_marker - 1);
+    marker->show();
+    game.world.destroy_immediate(&game.object("/House"));
+    EXPECT_EQ(collect().ui.commands().size(), with_marker - 1) << "nothing left to point at";
 }
 
 TEST(RenderScenes, RejectAnUnknownLightKind) {

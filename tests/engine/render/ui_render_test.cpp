@@ -127,6 +127,19 @@ TEST_F(UiRender, ClipsOpacityAndDrawOrder) {
     EXPECT_TRUE(red(img.pixel(104, 90)));
 }
 
+TEST_F(UiRender, RotatedImagesTurnAboutTheirCentre) {
+    RenderFrame f = black_frame();
+    UiImageStyle bar;
+    bar.color = Vec4(1, 0, 0, 1);
+    bar.rotation = 3.14159265f / 2;
+    f.ui.add_image({30, 50, 100, 20}, bar);  // centre (80, 60): upright after a quarter turn
+    const Image img = draw(f);
+    EXPECT_TRUE(red(img.pixel(80, 20)));
+    EXPECT_TRUE(red(img.pixel(80, 100)));
+    EXPECT_FALSE(red(img.pixel(40, 60)));
+    EXPECT_FALSE(red(img.pixel(120, 60)));
+}
+
 TEST_F(UiRender, SpritesShowTheirPixels) {
     Image sprite;
     sprite.width = 2;

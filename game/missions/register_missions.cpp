@@ -5,6 +5,8 @@
 #include "game/missions/ObjectiveCompleteTask.hpp"
 #include "game/missions/TraningLevelDeathCount.hpp"
 #include "game/missions/TypeMessage.hpp"
+#include "game/missions/nextObjetive.hpp"
+#include "game/missions/turnOffBomb.hpp"
 
 namespace game {
 
@@ -12,6 +14,8 @@ void register_missions_components() {
     register_ObjectiveCompleteTask();
     register_GenerateOtherEnemies();
     register_TraningLevelDeathCount();
+    register_nextObjetive();
+    register_turnOffBomb();
     register_TypeMessage();
     register_DialogGenerator();
 }

@@ -5,6 +5,9 @@
 #include "game/session/RevertToGame.hpp"
 #include "game/session/UIController.hpp"
 #include "game/session/restart.hpp"
+#include "game/session/showOthers.hpp"
+#include "game/session/test.hpp"
+#include "game/session/trigger.hpp"
 
 namespace game {
 
@@ -14,6 +17,9 @@ void register_session_panels() {
     register_MissionCompleteController();
     register_restart();
     register_DestroyTime();
+    register_test();
+    register_trigger();
+    register_showOthers();
 }
 
 }  // namespace game

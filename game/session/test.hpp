@@ -1,0 +1,21 @@
+#pragma once
+// A trigger zone that fires its event each time the hero enters it; it never disarms itself.
+#include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
+
+namespace engine {
+class Collider;
+}
+
+namespace game {
+
+class test : public engine::Component {
+  public:
+    engine::Event OnPlayerEnter;
+
+    void on_trigger_enter(engine::Collider& other);
+};
+
+void register_test();
+
+}  // namespace game

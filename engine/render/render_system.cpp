@@ -25,6 +25,9 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     frame.clear();
     frame.quality_level = world_.platform().quality_level();
 
+    // Without a camera the picture is taken from the origin, never from a stale pose.
+    frame.camera = CameraState{};
+    frame.clear_color = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     if (camera* cam = main_camera(world_)) {
         const GameObject& o = cam->game_object();
         frame.camera.position = o.position();

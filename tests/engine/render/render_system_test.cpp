@@ -45,6 +45,13 @@ TEST_F(RenderCollect, TakesTheMainCameraAndItsSettings) {
     game.object("/Camera").get_component<camera>()->set_enabled(false);
     EXPECT_FLOAT_EQ(collect().camera.fov, 90.0f) << "without a main camera the first switched-on one draws";
     EXPECT_EQ(main_camera(game.world), other->get_component<camera>());
+    other->set_position(Vec3(5, 5, 5));
+    RenderFrame reused = collect();
+    ASSERT_EQ(reused.camera.position, Vec3(5, 5, 5));
+    other->set_active(false);
+    EXPECT_EQ(main_camera(game.world), nullptr);
+    game.render().collect(reused, Vec2(1280, 720));
+    EXPECT_EQ(reused.camera.position, Vec3(0.0f)) << "no camera: the origin, not the last pose";
 }
 
 TEST_F(RenderCollect, DrawsOnlySwitchedOnRenderersOfActiveObjects) {

@@ -1,6 +1,7 @@
 #include "app/runtime.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/controls/register_controls.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render_components.hpp"
@@ -15,6 +16,7 @@ void register_all_components() {
     done = true;
     engine::register_ui_components();
     engine::register_audio_components();
+    engine::register_controls_components();
     engine::register_nav_components();
     engine::register_physics_components();
     engine::register_anim_components();

@@ -349,7 +349,7 @@ SdlAudioBackend::SdlAudioBackend(World& world, SdlAudioOptions options)
     world.add_system(Phase::batched, impl_.get(), 110);  // after the audio system's own step
     if (AudioSystem* audio = world.service<AudioSystem>()) {
         audio->set_backend(this);
-        if (audio->paused()) set_global_pause(true);
+        if (audio->held()) set_global_pause(true);
     }
 }
 

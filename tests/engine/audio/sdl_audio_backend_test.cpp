@@ -153,6 +153,22 @@ TEST_F(AudioOutput, BackendMadeDuringAGlobalPauseStartsHeld) {
     SdlAudioBackend out(world, no_device());
     source("sounds/half").play();
     EXPECT_TRUE(all(mix(out, 50), 0, 100, 0.0f));
+    audio.set_paused(false);
+    EXPECT_TRUE(all(mix(out, 50), 0, 100, 0.5f));
+}
+
+TEST_F(AudioOutput, AdvertMuteHoldsLikeTheGlobalPause) {
+    audio.set_advert_mute(true);
+    SdlAudioBackend out(world, no_device());
+    audio_source& s = source("sounds/half");
+    s.play();
+    EXPECT_TRUE(all(mix(out, 50), 0, 100, 0.0f));
+    audio.set_paused(true);
+    audio.set_advert_mute(false);
+    EXPECT_TRUE(all(mix(out, 50), 0, 100, 0.0f)) << "the global pause still holds";
+    audio.set_paused(false);
+    EXPECT_TRUE(all(mix(out, 50), 0, 100, 0.5f));
+    EXPECT_EQ(out.voice(s).position, 50u);
 }
 
 TEST_F(AudioOutput, LoopingVoiceWrapsAround) {

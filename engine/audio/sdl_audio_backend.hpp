@@ -19,8 +19,9 @@ struct SdlAudioOptions {
 // lock-free ring that the callback drains before each mix. Once per frame the backend follows the
 // sources' volume and loop fields and stops the voices of destroyed sources.
 //
-// It attaches itself to the world's AudioSystem and detaches when destroyed. When no device can be
-// opened it logs once and stays silent; the sources keep their state either way.
+// It attaches itself to the world's AudioSystem and detaches when destroyed, so it must go before
+// the world does. When no device can be opened it logs once and stays silent; the sources keep
+// their state either way. Headless runs never make one.
 class SdlAudioBackend final : public AudioBackend {
   public:
     explicit SdlAudioBackend(World& world, SdlAudioOptions options = {});

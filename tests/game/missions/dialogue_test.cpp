@@ -6,8 +6,6 @@
 #include "engine/core/arg.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/missions/register_missions.hpp"
-#include "game/session/register_session_panels.hpp"
 
 namespace {
 
@@ -17,8 +15,6 @@ std::string fixture() {
 
 // An animation event on the dialogue box types the record its integer parameter names.
 TEST(TypeMessage, AnimationEventTypesTheRecordOfItsIntegerParameter) {
-    game::register_missions_components();
-    game::register_session_panels();
     app::Runtime rt({.content_dir = fixture(),
                      .data_dir = {},
                      .seed = 1,

@@ -37,9 +37,16 @@ TEST(PruneDestroyed, RemovesOnePerRunPerPassAndSkipsTheEntryThatMovedUp) {
         const char* after;
     };
     const Case cases[] = {
-        {"", ""},     {"ooo", "ooo"}, {"x", ""},     {"xxx", "x"},  // the first and third go, the second slid
-                                                                    // into the first place
-        {"xx", "x"},  {"xxxx", "xx"}, {"oxo", "oo"}, {"xoxo", "oo"}, {"oxxo", "oxo"},
+        {"", ""},
+        {"ooo", "ooo"},
+        {"x", ""},
+        {"xxx", "x"},  // the first and third go, the second slid
+                       // into the first place
+        {"xx", "x"},
+        {"xxxx", "xx"},
+        {"oxo", "oo"},
+        {"xoxo", "oo"},
+        {"oxxo", "oxo"},
         {"-o-", "o"},  // never-set entries count as gone
     };
     for (const Case& c : cases) EXPECT_EQ(prune_once(world, c.before), c.after) << c.before;

@@ -1,0 +1,11 @@
+#include "game/player/DummyScript.hpp"
+
+#include "engine/core/registrar.hpp"
+
+namespace game {
+
+void register_DummyScript() {
+    engine::register_component<DummyScript>("DummyScript").op("TrailsOff", &DummyScript::TrailsOff);
+}
+
+}  // namespace game

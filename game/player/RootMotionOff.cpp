@@ -1,0 +1,23 @@
+#include "game/player/RootMotionOff.hpp"
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/registrar.hpp"
+
+namespace game {
+
+void RootMotionOff::on_state_enter() {
+    if (auto* a = get_component<engine::animator>()) a->root_motion = false;
+}
+
+void RootMotionOff::on_state_exit() {
+    if (auto* a = get_component<engine::animator>()) a->root_motion = true;
+}
+
+void register_RootMotionOff() {
+    engine::register_component<RootMotionOff>("RootMotionOff")
+        .field("ColliderTestTime", &RootMotionOff::ColliderTestTime)
+        .op("on_state_enter", &RootMotionOff::on_state_enter)
+        .op("on_state_exit", &RootMotionOff::on_state_exit);
+}
+
+}  // namespace game

@@ -2,7 +2,6 @@
 
 #include "engine/core/installers.hpp"
 #include "engine/core/world.hpp"
-#include "engine/ui/ui.hpp"
 
 namespace engine {
 
@@ -10,7 +9,6 @@ void register_render_components() {
     static bool done = false;  // the enumerations would be listed twice
     if (done) return;
     done = true;
-    register_ui_components();  // the UI layer reads their types
     register_camera();
     register_mesh_renderer();
     register_light();

@@ -19,7 +19,8 @@ namespace engine {
 
 // Registers camera, mesh_renderer, light, reflection_probe, fog, post_effect and the UI layout and
 // look components (canvas, rect_transform, text_style, image_style, button_style, slider_style),
-// and installs the render system and material library on every world.
+// and installs the render system and material library on every world. The UI components
+// (engine/ui) are registered first, by their own module.
 void register_render_components();
 
 }  // namespace engine

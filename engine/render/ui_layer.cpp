@@ -33,20 +33,29 @@ struct UiLayer::Parts {
     }
 };
 
+namespace {
+
+// The type's registry entry, or nullptr while its module has not registered it (nothing matches).
+template <class T>
+const TypeInfo* type_or_null() {
+    return Registry::instance().has<T>() ? &Registry::instance().type_of<T>() : nullptr;
+}
+
+}  // namespace
+
 UiLayer::UiLayer(World& world) : world_(world) {
-    const Registry& r = Registry::instance();
-    rect_ = &r.type_of<rect_transform>();
-    image_ = &r.type_of<image>();
-    image_style_ = &r.type_of<image_style>();
-    text_ = &r.type_of<text_label>();
-    text_style_ = &r.type_of<text_style>();
-    button_ = &r.type_of<button>();
-    button_style_ = &r.type_of<button_style>();
-    slider_ = &r.type_of<slider>();
-    scrollbar_ = &r.type_of<scrollbar>();
-    slider_style_ = &r.type_of<slider_style>();
-    opacity_ = &r.type_of<opacity_group>();
-    canvas_ = &r.type_of<canvas>();
+    rect_ = type_or_null<rect_transform>();
+    image_ = type_or_null<image>();
+    image_style_ = type_or_null<image_style>();
+    text_ = type_or_null<text_label>();
+    text_style_ = type_or_null<text_style>();
+    button_ = type_or_null<button>();
+    button_style_ = type_or_null<button_style>();
+    slider_ = type_or_null<slider>();
+    scrollbar_ = type_or_null<scrollbar>();
+    slider_style_ = type_or_null<slider_style>();
+    opacity_ = type_or_null<opacity_group>();
+    canvas_ = type_or_null<canvas>();
 }
 
 UiLayer::Parts UiLayer::parts_of(GameObject& object) const {
@@ -102,7 +111,8 @@ void UiLayer::build(UiDrawList& out, Vec2 screen, const TextureLoader& textures)
     hits_.clear();
     overrides_.clear();
     canvases_.clear();
-    for (Component* c : world_.components_of<canvas>()) {
+    if (!canvas_) return;
+    for (Component* c : world_.components_of(*canvas_)) {
         if (!c->is_active_and_enabled()) continue;
         // A canvas inside another canvas is drawn as part of the outer one.
         bool nested = false;

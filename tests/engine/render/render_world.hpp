@@ -15,6 +15,7 @@ namespace hc_test {
 
 struct RenderWorld {
     RenderWorld() {
+        engine::register_ui_components();
         engine::register_render_components();
         engine::register_controls_components();
         world.set_content(std::make_shared<engine::DirectoryContent>(HC_TEST_DIR "/fixtures/town"));

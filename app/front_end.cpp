@@ -5,6 +5,8 @@
 #include "engine/platform/window.hpp"
 #include "engine/render/window_loop.hpp"
 
+#include "engine/net/bundle_pack.hpp"
+
 namespace app {
 
 bool window_available() { return engine::display_available(); }
@@ -16,9 +18,14 @@ int run_window(Runtime& runtime, const std::string& first_scene, long long frame
     return engine::run_window_loop(runtime.world(), options, [&] { return runtime.load_first_scene(first_scene); });
 }
 
-int pack_bundle_command(const std::string&, const std::string&) {
-    std::cerr << "this build cannot pack bundles yet\n";
-    return 1;
+int pack_bundle_command(const std::string& src, const std::string& out) {
+    std::string error;
+    if (!engine::pack_bundle(src, out, &error)) {
+        std::cerr << "pack-bundle: " << error << "\n";
+        return 1;
+    }
+    std::cout << "packed " << src << " into " << out << "\n";
+    return 0;
 }
 
 }  // namespace app

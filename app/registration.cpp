@@ -1,4 +1,5 @@
 #include "app/runtime.hpp"
+#include "engine/ads/ads.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/controls/register_controls.hpp"
@@ -21,6 +22,7 @@ void register_all_components() {
     engine::register_physics_components();
     engine::register_anim_components();
     engine::register_render_components();
+    engine::register_ads_components();
     game::register_game_components();
 }
 

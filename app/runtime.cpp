@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/downloads.hpp"
 #include "app/url_opener.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/installers.hpp"
@@ -60,6 +61,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);
     engine::install_modules(w);
+    install_downloads(*this);
     if (!options_.memory_prefs)
         if (auto* nav = w.service<engine::NavigationSystem>()) nav->set_cache_directory(options_.data_dir / "navmesh");
     startup_error_ = scenes_->load_build_list();

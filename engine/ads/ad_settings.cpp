@@ -153,12 +153,14 @@ AdSettings default_ad_settings() {
 std::optional<AdSettings> parse_ad_settings(const std::string& source, const std::string& text, std::string& error) {
     try {
         json j = json::parse(text);
-        AdSettings s;
+        // What the file leaves out keeps its default; a list it gives replaces the default list.
+        AdSettings s = default_ad_settings();
         Reader r(j, "");
         r.read("supported", s.supported);
         r.read("default_placement", s.default_placement);
         if (const json* list = r.get("placements")) {
             if (!list->is_array()) throw Bad("/placements", "expected a list of placements");
+            s.placements.clear();
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const std::string path = "/placements/" + std::to_string(i);
                 PlacementSettings p = read_placement((*list)[i], path);
@@ -169,6 +171,7 @@ std::optional<AdSettings> parse_ad_settings(const std::string& source, const std
         if (const json* i = r.get("interstitial")) s.interstitial = read_interstitial(*i, "/interstitial");
         if (const json* list = r.get("creatives")) {
             if (!list->is_array()) throw Bad("/creatives", "expected a list of creatives");
+            s.creatives.clear();
             for (std::size_t i = 0; i < list->size(); ++i)
                 s.creatives.push_back(read_creative((*list)[i], "/creatives/" + std::to_string(i)));
         }

@@ -1,28 +1,24 @@
 #include "engine/scene/bundle_content.hpp"
 
-#include <algorithm>
-
 #include "engine/net/bundle.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace engine {
 
-// The world's loaded bundles, in load order: a per-world service made on the first load.
+// The world's loaded bundles, in load order: a per-world service made on the first load. It keeps
+// them loaded while nobody else holds them.
 struct LoadedBundleList {
-    std::vector<LoadedBundle*> list;
+    std::vector<std::shared_ptr<LoadedBundle>> list;
     LoadedBundleList() = default;
     LoadedBundleList(const LoadedBundleList&) = delete;
     ~LoadedBundleList() {
-        for (LoadedBundle* l : list) l->world_ = nullptr;
+        for (auto& l : list) l->world_ = nullptr;
     }
 };
 
 namespace {
 
-LoadedBundleList& loaded_bundles(World& world) {
-    if (auto* b = world.service<LoadedBundleList>()) return *b;
-    return world.emplace_service<LoadedBundleList>();
-}
+LoadedBundleList* loaded_bundles(const World& world) { return world.service<LoadedBundleList>(); }
 
 }  // namespace
 
@@ -41,15 +37,7 @@ std::string BundleContent::describe(std::string_view relative_path) const {
 }
 
 LoadedBundle::LoadedBundle(World& world, std::shared_ptr<const Bundle> bundle, uint64_t scene_id)
-    : world_(&world), bundle_(std::move(bundle)), scene_id_(scene_id) {
-    loaded_bundles(world).list.push_back(this);
-}
-
-LoadedBundle::~LoadedBundle() {
-    unload();
-    if (world_)
-        if (auto* b = world_->service<LoadedBundleList>()) std::erase(b->list, this);
-}
+    : world_(&world), bundle_(std::move(bundle)), scene_id_(scene_id) {}
 
 bool LoadedBundle::is_scene_bundle() const { return bundle_->is_scene_bundle(); }
 const std::vector<std::string>& LoadedBundle::scene_paths() const { return bundle_->scene_paths(); }
@@ -60,27 +48,33 @@ void LoadedBundle::unload() {
     const uint64_t id = scene_id_;
     scene_id_ = 0;
     if (!world_) return;
-    if (auto* scenes = world_->service<SceneManager>()) scenes->remove_bundle(id);
+    World& world = *world_;
+    if (auto* scenes = world.service<SceneManager>()) scenes->remove_bundle(id);
+    // Last: this may drop the list's reference to this object.
+    if (auto* b = loaded_bundles(world)) std::erase_if(b->list, [this](const auto& l) { return l.get() == this; });
 }
 
 std::shared_ptr<LoadedBundle> load_bundle(World& world, std::shared_ptr<const Bundle> bundle) {
     auto* scenes = world.service<SceneManager>();
     if (!scenes || !bundle) return nullptr;
     const uint64_t id = scenes->add_bundle(std::make_shared<BundleContent>(bundle), bundle->scene_paths());
-    return std::make_shared<LoadedBundle>(world, std::move(bundle), id);
+    auto loaded = std::make_shared<LoadedBundle>(world, std::move(bundle), id);
+    LoadedBundleList* list = loaded_bundles(world);
+    if (!list) list = &world.emplace_service<LoadedBundleList>();
+    list->list.push_back(loaded);
+    return loaded;
 }
 
 void unload_all_bundles(World& world) {
-    auto* b = world.service<LoadedBundleList>();
+    auto* b = loaded_bundles(world);
     if (!b) return;
-    const std::vector<LoadedBundle*> list = b->list;
-    for (LoadedBundle* l : list) l->unload();
+    const std::vector<std::shared_ptr<LoadedBundle>> list = b->list;
+    for (const auto& l : list) l->unload();
 }
 
 std::size_t loaded_bundle_count(const World& world) {
-    const auto* b = world.service<LoadedBundleList>();
-    if (!b) return 0;
-    return static_cast<std::size_t>(std::count_if(b->list.begin(), b->list.end(), [](const LoadedBundle* l) { return l->loaded(); }));
+    const auto* b = loaded_bundles(world);
+    return b ? b->list.size() : 0;
 }
 
 }  // namespace engine

@@ -33,7 +33,6 @@ private:
 class LoadedBundle {
 public:
     LoadedBundle(World& world, std::shared_ptr<const Bundle> bundle, uint64_t scene_id);
-    ~LoadedBundle();
     LoadedBundle(const LoadedBundle&) = delete;
     LoadedBundle& operator=(const LoadedBundle&) = delete;
 
@@ -57,7 +56,8 @@ private:
 };
 
 // Registers a bundle with the world's scene manager; null when the world has no scene manager or
-// there is no bundle. The bundle stays loaded while the returned object lives or until unload().
+// there is no bundle. The bundle stays loaded until unload() or unload_all_bundles(), whoever holds
+// the returned object (a component that loaded it may well be destroyed by the scene it loads).
 std::shared_ptr<LoadedBundle> load_bundle(World& world, std::shared_ptr<const Bundle> bundle);
 
 // Unloads every bundle loaded into the world, destroying every object loaded from them.

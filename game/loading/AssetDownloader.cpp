@@ -98,6 +98,9 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
     if (!downloads) co_return;
     while (!downloads->cache_ready()) co_await engine::next_frame();
     std::shared_ptr<engine::DownloadRequest> request = downloads->request(url2, bundle_version);
+    // Waits capture the plain pointer: GCC 12 may destroy a temporary inside co_await twice, which
+    // must not drop a reference count.
+    engine::DownloadRequest* pending = request.get();
     set_label(txtDownloading, "DOWNLOADING");
 
     while (!request->done()) {
@@ -118,7 +121,7 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
         set_shown(DownloadPercent, false);
         set_shown(DownloadSize, false);
         set_label(txtDownloading, "LOADING");
-        co_await engine::wait_until([request] { return request->done(); });
+        co_await engine::wait_until([pending] { return pending->done(); });
         assetBundle = engine::load_bundle(world(), request->bundle());
         if (!assetBundle) {
             // The request failed (missing, refused or damaged bundle): say so instead of leaving
@@ -136,7 +139,7 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
             co_return;
         }
         if (stop) co_return;
-        co_await engine::wait_until([request] { return request->done(); });
+        co_await engine::wait_until([pending] { return pending->done(); });
         if (assetBundle->is_scene_bundle())
             world().service<engine::SceneManager>()->load(assetBundle->scene_name(0), engine::LoadMode::single);
     }

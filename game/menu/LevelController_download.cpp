@@ -23,6 +23,9 @@ engine::Routine LevelController::DownloadLevelBundle() {
     if (!downloads) co_return;
     while (!downloads->cache_ready()) co_await engine::next_frame();
     std::shared_ptr<engine::DownloadRequest> request = downloads->request(url2, 1);
+    // Waits capture the plain pointer: GCC 12 may destroy a temporary inside co_await twice, which
+    // must not drop a reference count.
+    engine::DownloadRequest* pending = request.get();
 
     while (!request->done()) {
         if (!assetBundle) set_shown(LoadingProgressPanel, true);
@@ -39,7 +42,7 @@ engine::Routine LevelController::DownloadLevelBundle() {
 
     set_shown(DownloadPercent, false);
     set_shown(DownloadSize, false);
-    co_await engine::wait_until([request] { return request->done(); });
+    co_await engine::wait_until([pending] { return pending->done(); });
     assetBundle = engine::load_bundle(world(), request->bundle());
     if (assetBundle && assetBundle->is_scene_bundle()) {
         const std::string name = assetBundle->scene_name(0);

@@ -1,0 +1,52 @@
+#include "app/downloads.hpp"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+std::filesystem::path make_temporary_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "herocity-downloads-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) return made;
+    return {};
+}
+
+}  // namespace
+
+Downloads::Downloads(engine::World& world, std::filesystem::path cache_dir) : world_(world), dir_(std::move(cache_dir)) {
+    if (dir_.empty()) {
+        dir_ = make_temporary_dir();
+        temporary_ = !dir_.empty();
+        if (dir_.empty()) world_.log().error("downloads: no folder for the download cache");
+    }
+    manager_ = std::make_unique<engine::DownloadManager>(dir_);
+    if (!manager_->cache_ready()) world_.log().error("downloads: the cache at " + dir_.string() + " is not usable yet");
+    world_.set_service<engine::DownloadManager>(manager_.get());
+    world_.add_system(engine::Phase::input, this);
+}
+
+Downloads::~Downloads() {
+    world_.remove_system(this);
+    if (world_.service<engine::DownloadManager>() == manager_.get()) world_.set_service<engine::DownloadManager>(nullptr);
+    manager_.reset();
+    if (temporary_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+}
+
+void Downloads::run(engine::World&, engine::Phase) { manager_->update(); }
+
+void install_downloads(Runtime& rt) {
+    const auto& opt = rt.options();
+    std::filesystem::path dir;
+    if (!opt.data_dir.empty()) dir = opt.data_dir / "downloads";
+    auto& downloads = rt.world().emplace_service<Downloads>(rt.world(), dir);
+    engine::DownloadManager* manager = &downloads.manager();
+    if (opt.headless) manager->force_reachability(true);
+    rt.force_reachability = [manager](std::optional<bool> state) { manager->force_reachability(state); };
+}
+
+}  // namespace app

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-constexpr double time_epsilon = 1e-9;
+// Waits and delayed calls are often given as floats (0.2f is 0.2000000030): a microsecond of slack
+// lets them end on the frame where the clock reaches the value that was meant.
+constexpr double time_epsilon = 1e-6;
 constexpr int max_fixed_steps_per_frame = 10;
 }  // namespace
 

@@ -257,6 +257,12 @@ void SceneManager::remove_bundle(uint64_t bundle) {
                    bundles_.end());
 }
 
+std::vector<uint64_t> SceneManager::bundle_ids() const {
+    std::vector<uint64_t> ids;
+    for (const auto& b : bundles_) ids.push_back(b.id);
+    return ids;
+}
+
 std::string SceneManager::check_scene(std::string_view name) {
     auto op = make_load(name, -1, LoadMode::additive);
     if (!op) return "no scene \"" + std::string(name) + "\" in the build";

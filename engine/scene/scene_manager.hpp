@@ -50,6 +50,7 @@ public:
     // Bundles: their scenes load by name; removing one destroys every object loaded from it.
     uint64_t add_bundle(std::shared_ptr<const ContentSource> content, const std::vector<std::string>& scene_paths);
     void remove_bundle(uint64_t bundle);
+    std::vector<uint64_t> bundle_ids() const;
 
     // Checks a scene file completely, as loading would; returns the error text or empty.
     std::string check_scene(std::string_view name);

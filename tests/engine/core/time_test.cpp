@@ -68,6 +68,15 @@ TEST_F(Routines, GameTimeWaitsHoldWhileFrozenRealTimeWaitsDoNot) {
     EXPECT_EQ(c->game_done, 1);
 }
 
+TEST_F(Routines, AFloatDurationEndsOnTheFrameItMeans) {
+    // 0.2f is slightly more than 0.2: twelve frames of 1/60 s must still be enough.
+    c->start_routine(c->GameWait(0.2f));
+    frames(11, 1.0 / 60);
+    EXPECT_EQ(c->game_done, 0);
+    frames(1, 1.0 / 60);
+    EXPECT_EQ(c->game_done, 1);
+}
+
 TEST_F(Routines, WaitUntilAndNestedRoutines) {
     c->start_routine(c->UntilFlag());
     c->start_routine(c->Outer());

@@ -3,6 +3,7 @@
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/controls/register_controls.hpp"
+#include "engine/kit/kit.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render_components.hpp"
@@ -21,6 +22,7 @@ void register_all_components() {
     engine::register_nav_components();
     engine::register_physics_components();
     engine::register_anim_components();
+    engine::register_kit_components();
     engine::register_render_components();
     engine::register_ads_components();
     game::register_game_components();

@@ -1,0 +1,121 @@
+#include "engine/kit/third_person_camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/registrar.hpp"
+#include "engine/physics/collider.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr float clip_margin = 0.2f;  // kept between the camera and what blocks it
+
+float ease(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+}  // namespace
+
+void third_person_camera::start() {
+    if (const GameObject* t = target.get()) yaw = euler_degrees_from_quat(t->rotation()).y;
+    blended_ = wanted();
+    hits_.reserve(8);
+    place(0.0f);
+}
+
+const camera_state_values* third_person_camera::find_state(std::string_view name) const {
+    for (const camera_state_values& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+bool third_person_camera::has_state(std::string_view name) const {
+    return find_state(name) != nullptr;
+}
+
+const camera_state_values& third_person_camera::wanted() const {
+    static const camera_state_values fallback{"Default"};
+    if (const camera_state_values* s = find_state(current_state)) return *s;
+    return states.empty() ? fallback : states.front();
+}
+
+void third_person_camera::change_state(std::string name) {
+    if (name != current_state && has_state(name)) current_state = std::move(name);
+}
+
+void third_person_camera::look(Vec2 stick, float dt) {
+    yaw = std::fmod(yaw + stick.x * look_speed.x * dt, 360.0f);
+    pitch -= stick.y * look_speed.y * dt;
+    pitch = std::clamp(pitch, wanted().min_pitch, wanted().max_pitch);
+}
+
+Vec3 third_person_camera::planar_forward() const {
+    const float r = glm::radians(yaw);
+    return Vec3(std::sin(r), 0.0f, std::cos(r));
+}
+
+void third_person_camera::late_update() {
+    place(world().time().real_delta());
+}
+
+void third_person_camera::place(float dt) {
+    const camera_state_values& w = wanted();
+    const float t = placed_ ? 1.0f - std::exp(-blend_speed * dt) : 1.0f;
+    blended_.name = w.name;
+    blended_.distance = ease(blended_.distance, w.distance, t);
+    blended_.height = ease(blended_.height, w.height, t);
+    blended_.right = ease(blended_.right, w.right, t);
+    blended_.fov = ease(blended_.fov, w.fov, t);
+    blended_.min_pitch = w.min_pitch;
+    blended_.max_pitch = w.max_pitch;
+    pitch = std::clamp(pitch, w.min_pitch, w.max_pitch);
+
+    GameObject* tgt = target.get();
+    if (!tgt) return;
+    placed_ = true;
+    const Quat rot = quat_from_euler_degrees(Vec3(pitch, yaw, 0.0f));
+    const Vec3 pivot = tgt->position() + Vec3(0, blended_.height, 0);
+    const Vec3 wanted_pos = pivot + rot * Vec3(blended_.right, 0.0f, -blended_.distance);
+    Vec3 pos = wanted_pos;
+
+    const Vec3 span = wanted_pos - pivot;
+    const float length = glm::length(span);
+    PhysicsSystem* physics = world().service<PhysicsSystem>();
+    if (physics && length > 1e-4f) {
+        const physics::QueryFilter filter{static_cast<physics::LayerMask>(clip_layers), false};
+        physics->raycast_all(pivot, span / length, length + clip_margin, hits_, filter);
+        for (const RaycastHit& h : hits_) {
+            // The target's own colliders never block the view of it.
+            GameObject* o = h.collider ? &h.collider->game_object() : nullptr;
+            if (o && o->root() == tgt->root()) continue;
+            pos = pivot + span * (std::max(h.distance - clip_margin, 0.1f) / length);
+            break;
+        }
+    }
+    game_object().set_position_and_rotation(pos, rot);
+}
+
+void register_third_person_camera() {
+    register_record<camera_state_values>("camera_state")
+        .field("name", &camera_state_values::name)
+        .field("distance", &camera_state_values::distance)
+        .field("height", &camera_state_values::height)
+        .field("right", &camera_state_values::right)
+        .field("fov", &camera_state_values::fov)
+        .field("min_pitch", &camera_state_values::min_pitch)
+        .field("max_pitch", &camera_state_values::max_pitch);
+    register_component<third_person_camera>("third_person_camera")
+        .field("target", &third_person_camera::target)
+        .field("states", &third_person_camera::states)
+        .field("current_state", &third_person_camera::current_state)
+        .field("look_speed", &third_person_camera::look_speed)
+        .field("blend_speed", &third_person_camera::blend_speed)
+        .field("clip_layers", &third_person_camera::clip_layers)
+        .field("yaw", &third_person_camera::yaw)
+        .field("pitch", &third_person_camera::pitch)
+        .op("change_state", &third_person_camera::change_state);
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "game/player/register_player.hpp"
+
+#include "game/player/DummyScript.hpp"
+#include "game/player/ExternalFunctions.hpp"
+#include "game/player/IAmPlayer.hpp"
+#include "game/player/InfiniteBulletsEffect.hpp"
+#include "game/player/InfiniteHealthEffect.hpp"
+#include "game/player/InstantiateParticleEffect.hpp"
+#include "game/player/PlayerManager.hpp"
+#include "game/player/PowerButton.hpp"
+#include "game/player/RandomAnimation.hpp"
+#include "game/player/RootMotionOff.hpp"
+#include "game/player/ShootingMode.hpp"
+#include "game/player/vCollisionMessage.hpp"
+
+namespace game {
+
+void register_player_components() {
+    register_ExternalFunctions();
+    register_PlayerManager();
+    register_PowerButton();
+    register_vCollisionMessage();
+    register_IAmPlayer();
+    register_ShootingMode();
+    register_RootMotionOff();
+    register_RandomAnimation();
+    register_InstantiateParticleEffect();
+    register_DummyScript();
+    register_InfiniteBulletsEffect();
+    register_InfiniteHealthEffect();
+}
+
+}  // namespace game

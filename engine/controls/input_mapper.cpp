@@ -35,7 +35,7 @@ std::vector<InputSourceId> InputMapper::new_sources(std::size_t n) {
     return ids;
 }
 
-void InputMapper::handle(const Event& e, bool on_control) {
+void InputMapper::handle(const InputEvent& e, bool on_control) {
     switch (e.type) {
         case EventType::key_down:
             if (!e.repeat) key(e.key, true);

@@ -24,7 +24,7 @@ class InputMapper {
     // One event. `on_control` marks a mouse event the UI layer routed to an on-screen control: it
     // still writes the legacy mouse buttons, but no game input (a click on the jump button is not
     // a shot) and no mouse look.
-    void handle(const Event& event, bool on_control = false);
+    void handle(const InputEvent& event, bool on_control = false);
     // After the frame's events: publishes the mouse look they carried (0 when the mouse was still).
     void end_events();
     // Lets go of everything held, as when the window loses the keyboard.

@@ -70,19 +70,20 @@ Json write_object_ref(const ObjectRef& r) {
 }
 
 namespace {
-Arg read_arg(const Json& j, ReadContext& ctx) {
-    if (j.is_null()) return Arg::none();
-    if (j.is_boolean()) return Arg::from_bool(j.get<bool>());
-    if (j.is_number_integer()) return Arg::from_int(j.get<int>());
-    if (j.is_number_float()) return Arg::from_float(j.get<float>());
-    if (j.is_string()) return Arg::from_string(j.get<std::string>());
-    if (j.is_object() && j.contains("ref")) {
-        Arg a;
+// Reads in place: an object argument is resolved later through a pointer to `a.object`.
+void read_arg(Arg& a, const Json& j, ReadContext& ctx) {
+    if (j.is_null()) a = Arg::none();
+    else if (j.is_boolean()) a = Arg::from_bool(j.get<bool>());
+    else if (j.is_number_integer()) a = Arg::from_int(j.get<int>());
+    else if (j.is_number_float()) a = Arg::from_float(j.get<float>());
+    else if (j.is_string()) a = Arg::from_string(j.get<std::string>());
+    else if (j.is_object() && j.contains("ref")) {
+        a = Arg::none();
         a.kind = ArgKind::object;
         read_object_ref(a.object, j, ctx);
-        return a;
+    } else {
+        ctx.fail("an argument is an int, float, string, bool or {\"ref\": PATH}, got " + json_kind_name(j));
     }
-    ctx.fail("an argument is an int, float, string, bool or {\"ref\": PATH}, got " + json_kind_name(j));
 }
 }  // namespace
 
@@ -107,7 +108,8 @@ void read_binding(Binding& b, const Json& j, ReadContext& ctx) {
     }
     {
         ReadContext::Scope s(ctx, "arg");
-        b.arg = j.contains("arg") ? read_arg(j["arg"], ctx) : Arg::none();
+        if (j.contains("arg")) read_arg(b.arg, j["arg"], ctx);
+        else b.arg = Arg::none();
     }
     b.type = type;
     b.operation = type->find_operation(operation, b.arg.kind);

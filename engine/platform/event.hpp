@@ -50,7 +50,7 @@ enum class EventType : uint8_t {
 
 // One input or window event. Positions are in window pixels with the origin at the top left.
 // Only the fields that belong to the event's type are meaningful.
-struct Event {
+struct InputEvent {
     EventType type = EventType::quit;
     Key key = Key::unknown;
     bool repeat = false;  // key_down produced by key auto-repeat

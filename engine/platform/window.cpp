@@ -89,14 +89,14 @@ Window::~Window() {
     SDL_QuitSubSystem(impl_->subsystems);
 }
 
-void Window::poll_events(std::vector<Event>& out) {
+void Window::poll_events(std::vector<InputEvent>& out) {
     SDL_Event e;
     const float sx = impl_->point_scale_x();
     const float sy = impl_->point_scale_y();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
     while (SDL_PollEvent(&e)) {
-        Event ev;
+        InputEvent ev;
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:

@@ -29,7 +29,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Appends every pending event to `out`.
-    void poll_events(std::vector<Event>& out);
+    void poll_events(std::vector<InputEvent>& out);
     void swap();
 
     int width() const;  // drawable size in pixels

@@ -50,7 +50,7 @@ class DrawPhase final : public System {
     RenderFrame frame_;
 };
 
-int pointer_of(const Event& e) {
+int pointer_of(const InputEvent& e) {
     if (e.type == EventType::touch_down || e.type == EventType::touch_move || e.type == EventType::touch_up)
         return int(e.finger & 0x3fffffff);
     return mouse_pointer_id;
@@ -124,14 +124,14 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         std::cerr << "the first scene did not load (see the log)\n";
         code = 1;
     }
-    std::vector<Event> events;
+    std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
     for (long long n = 0; code == 0 && (options.frames < 0 || n < options.frames); ++n) {
         events.clear();
         window->poll_events(events);
         bool quit = false;
         UiLayer& ui = scene.ui();
-        for (const Event& e : events) {
+        for (const InputEvent& e : events) {
             const Vec2 at(e.x, e.y);
             bool on_ui = false;
             switch (e.type) {

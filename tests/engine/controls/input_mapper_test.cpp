@@ -16,46 +16,46 @@ using namespace engine;
 
 namespace {
 
-Event key_event(Key k, bool down, bool repeat = false) {
-    Event e;
+InputEvent key_event(Key k, bool down, bool repeat = false) {
+    InputEvent e;
     e.type = down ? EventType::key_down : EventType::key_up;
     e.key = k;
     e.repeat = repeat;
     return e;
 }
 
-Event mouse_event(MouseButton b, bool down) {
-    Event e;
+InputEvent mouse_event(MouseButton b, bool down) {
+    InputEvent e;
     e.type = down ? EventType::mouse_down : EventType::mouse_up;
     e.mouse_button = b;
     return e;
 }
 
-Event motion(float dx, float dy) {
-    Event e;
+InputEvent motion(float dx, float dy) {
+    InputEvent e;
     e.type = EventType::mouse_move;
     e.dx = dx;
     e.dy = dy;
     return e;
 }
 
-Event touch_event(int64_t finger, bool down) {
-    Event e;
+InputEvent touch_event(int64_t finger, bool down) {
+    InputEvent e;
     e.type = down ? EventType::touch_down : EventType::touch_up;
     e.finger = finger;
     return e;
 }
 
-Event pad_event(GamepadButton b, bool down, int pad = 0) {
-    Event e;
+InputEvent pad_event(GamepadButton b, bool down, int pad = 0) {
+    InputEvent e;
     e.type = down ? EventType::gamepad_down : EventType::gamepad_up;
     e.gamepad_button = b;
     e.gamepad = pad;
     return e;
 }
 
-Event axis_event(GamepadAxis a, float value, int pad = 0) {
-    Event e;
+InputEvent axis_event(GamepadAxis a, float value, int pad = 0) {
+    InputEvent e;
     e.type = EventType::gamepad_axis;
     e.gamepad_axis = a;
     e.value = value;
@@ -63,8 +63,8 @@ Event axis_event(GamepadAxis a, float value, int pad = 0) {
     return e;
 }
 
-Event pad_removed(int pad) {
-    Event e;
+InputEvent pad_removed(int pad) {
+    InputEvent e;
     e.type = EventType::gamepad_removed;
     e.gamepad = pad;
     return e;

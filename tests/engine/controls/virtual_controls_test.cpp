@@ -84,7 +84,7 @@ TEST_F(VirtualControls, OperationsAreReachableByName) {
 TEST_F(VirtualControls, KeyAndOnScreenButtonHeldTogetherReleaseWhenBothLetGo) {
     InputMapper mapper(world);
     virtual_button& b = make_button("jump");
-    Event space;
+    InputEvent space;
     space.type = EventType::key_down;
     space.key = Key::space;
 
@@ -204,7 +204,7 @@ TEST_F(VirtualControls, LookAreaReadsTheDragOfEachFrame) {
 TEST_F(VirtualControls, OnScreenAndDeviceSticksAddUp) {
     InputMapper mapper(world);
     virtual_stick& s = make_stick("move", virtual_stick::Mode::stick, 100, 0);
-    Event w;
+    InputEvent w;
     w.type = EventType::key_down;
     w.key = Key::w;
     mapper.handle(w);

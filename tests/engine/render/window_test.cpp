@@ -12,8 +12,8 @@ using namespace engine;
 
 class WindowEvents : public GlTest {
   protected:
-    std::vector<Event> pump() {
-        std::vector<Event> events;
+    std::vector<InputEvent> pump() {
+        std::vector<InputEvent> events;
         shared_window()->poll_events(events);
         return events;
     }
@@ -48,7 +48,7 @@ TEST_F(WindowEvents, KeysMouseAndQuitArriveInOurTerms) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
 
-    const std::vector<Event> got = pump();
+    const std::vector<InputEvent> got = pump();
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].type, EventType::key_down);
     EXPECT_EQ(got[0].key, Key::space);
@@ -72,7 +72,7 @@ TEST_F(WindowEvents, TouchesArriveInPixels) {
     SDL_PushEvent(&e);
     e.type = SDL_FINGERUP;
     SDL_PushEvent(&e);
-    const std::vector<Event> got = pump();
+    const std::vector<InputEvent> got = pump();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, EventType::touch_down);
     EXPECT_EQ(got[0].finger, 7);

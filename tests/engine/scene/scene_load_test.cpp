@@ -33,6 +33,7 @@ public:
     int awakes = 0;
     void awake() { ++awakes; }
     void Go() { ++value; }
+    void Pick(ObjectRef o) { other = o; }
     void Add(int n) { value += n; }
 };
 
@@ -51,7 +52,8 @@ struct Scenes : ::testing::Test {
             .field("on_go", &Probe::on_go)
             .field("spawn", &Probe::spawn)
             .op("Go", &Probe::Go)
-            .op("Add", &Probe::Add);
+            .op("Add", &Probe::Add)
+            .op("Pick", &Probe::Pick);
         content->files["build.json"] = R"({"scenes": ["A", "B", "Big"]})";
         content->files["scenes/A.json"] = R"({"objects": [
             {"name": "Root", "components": [{"type": "test_probe", "value": 3,
@@ -92,6 +94,18 @@ TEST_F(Scenes, ImmediateLoadHappensAtTheEndOfTheFrameWithReferencesResolved) {
     EXPECT_EQ(p->value, 5);
     EXPECT_EQ(scenes->active_scene()->name, "A");
     EXPECT_EQ(scenes->active_build_index(), 0);
+}
+
+TEST_F(Scenes, AnObjectArgumentReachesItsOperation) {
+    content->files["scenes/B.json"] = R"({"objects": [
+        {"name": "P", "components": [{"type": "test_probe",
+            "on_go": [{"target": "/P", "component": "test_probe", "operation": "Pick", "arg": {"ref": "/Q"}}]}]},
+        {"name": "Q"}]})";
+    scenes->load("B");
+    frames(1);
+    auto* p = world.find("/P")->get_component<Probe>();
+    p->on_go.invoke();
+    EXPECT_EQ(p->other.get(), world.find("/Q"));
 }
 
 TEST_F(Scenes, SingleModeReplacesAdditiveKeeps) {

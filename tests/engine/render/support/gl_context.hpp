@@ -1,6 +1,6 @@
 #pragma once
 // The test program's one window and renderer (640 x 360, software rasteriser), made on first use.
-// This header stays free of the platform's input types, which share the name Event with the core's
+// This header stays free of the platform's input types, which once shared a name with the core's
 // scene events, so tests of either kind can include it.
 #include <string>
 

@@ -53,14 +53,14 @@ int main(int argc, char** argv) {
         const engine::Vec3 start = frame.camera.position;
         engine::FrameLimiter limiter;
         limiter.set_target_fps(fps);
-        std::vector<engine::Event> events;
+        std::vector<engine::InputEvent> events;
         auto last_report = std::chrono::steady_clock::now();
         int frames_since = 0;
         for (int n = 0; frames < 0 || n < frames; ++n) {
             events.clear();
             window.poll_events(events);
             bool quit = false;
-            for (const engine::Event& e : events) {
+            for (const engine::InputEvent& e : events) {
                 if (e.type == engine::EventType::quit) quit = true;
                 if (e.type == engine::EventType::key_down && e.key == engine::Key::escape) quit = true;
                 if (e.type == engine::EventType::key_down && e.key >= engine::Key::num0 &&

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/audio/sdl_audio_backend.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/window_loop.hpp"
 
@@ -15,6 +16,8 @@ int run_window(Runtime& runtime, const std::string& first_scene, long long frame
     engine::WindowLoopOptions options;
     options.frames = frames;
     options.screenshot = screenshot;
+    // Sound goes before the world it plays from.
+    engine::SdlAudioBackend sound(runtime.world());
     return engine::run_window_loop(runtime.world(), options, [&] { return runtime.load_first_scene(first_scene); });
 }
 

@@ -15,21 +15,24 @@ std::filesystem::path make_temporary_dir() {
 
 }  // namespace
 
-Downloads::Downloads(engine::World& world, std::filesystem::path cache_dir) : world_(world), dir_(std::move(cache_dir)) {
+Downloads::Downloads(engine::World& world, std::filesystem::path cache_dir)
+    : world_(world), dir_(std::move(cache_dir)) {
     if (dir_.empty()) {
         dir_ = make_temporary_dir();
         temporary_ = !dir_.empty();
         if (dir_.empty()) world_.log().error("downloads: no folder for the download cache");
     }
     manager_ = std::make_unique<engine::DownloadManager>(dir_);
-    if (!manager_->cache_ready()) world_.log().error("downloads: the cache at " + dir_.string() + " is not usable yet");
+    if (!manager_->cache_ready())
+        world_.log().error("downloads: the cache at " + dir_.string() + " is not usable yet");
     world_.set_service<engine::DownloadManager>(manager_.get());
     world_.add_system(engine::Phase::input, this);
 }
 
 Downloads::~Downloads() {
     world_.remove_system(this);
-    if (world_.service<engine::DownloadManager>() == manager_.get()) world_.set_service<engine::DownloadManager>(nullptr);
+    if (world_.service<engine::DownloadManager>() == manager_.get())
+        world_.set_service<engine::DownloadManager>(nullptr);
     manager_.reset();
     if (temporary_) {
         std::error_code ec;
@@ -37,7 +40,9 @@ Downloads::~Downloads() {
     }
 }
 
-void Downloads::run(engine::World&, engine::Phase) { manager_->update(); }
+void Downloads::run(engine::World&, engine::Phase) {
+    manager_->update();
+}
 
 void install_downloads(Runtime& rt) {
     const auto& opt = rt.options();

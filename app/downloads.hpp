@@ -15,7 +15,7 @@
 namespace app {
 
 class Downloads final : public engine::System {
-public:
+  public:
     // A cache_dir that is empty gets a fresh temporary folder, removed again with this object.
     Downloads(engine::World& world, std::filesystem::path cache_dir);
     ~Downloads() override;
@@ -26,7 +26,7 @@ public:
     const std::filesystem::path& cache_dir() const { return dir_; }
     void run(engine::World& world, engine::Phase phase) override;
 
-private:
+  private:
     engine::World& world_;
     std::filesystem::path dir_;
     bool temporary_ = false;

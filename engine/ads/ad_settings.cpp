@@ -1,10 +1,9 @@
 #include "engine/ads/ad_settings.hpp"
 
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -18,7 +17,7 @@ struct Bad : std::runtime_error {
 
 // Reads one object's keys, refusing any key it was not told about.
 class Reader {
-public:
+  public:
     Reader(const json& j, std::string path) : j_(j), path_(std::move(path)) {
         if (!j_.is_object()) throw Bad(where(), "expected an object");
     }
@@ -55,7 +54,7 @@ public:
     std::string at(const std::string& key) const { return path_ + "/" + key; }
     std::string where() const { return path_.empty() ? "/" : path_; }
 
-private:
+  private:
     static std::string number(double d) {
         if (d >= 1e9) return "any";
         std::string s = std::to_string(d);
@@ -106,9 +105,12 @@ InterstitialSettings read_interstitial(const json& j, const std::string& path) {
     r.read("click_at", s.click_at, -1, any);
     std::string ending = "close";
     r.read("ending", ending);
-    if (ending == "close") s.ending = InterstitialEnding::close;
-    else if (ending == "activity_destroyed") s.ending = InterstitialEnding::activity_destroyed;
-    else throw Bad(r.at("ending"), "expected \"close\" or \"activity_destroyed\"");
+    if (ending == "close")
+        s.ending = InterstitialEnding::close;
+    else if (ending == "activity_destroyed")
+        s.ending = InterstitialEnding::activity_destroyed;
+    else
+        throw Bad(r.at("ending"), "expected \"close\" or \"activity_destroyed\"");
     r.done();
     return s;
 }
@@ -122,7 +124,8 @@ Creative read_creative(const json& j, const std::string& path) {
         if (!images->is_array()) throw Bad(r.at("images"), "expected a list of image assets");
         for (std::size_t i = 0; i < images->size(); ++i) {
             if (!(*images)[i].is_string() || (*images)[i].get<std::string>().empty())
-                throw Bad(r.at("images") + "/" + std::to_string(i), "expected an asset path such as \"ads/poster\"");
+                throw Bad(r.at("images") + "/" + std::to_string(i),
+                          "expected an asset path such as \"ads/poster\"");
             c.images.push_back((*images)[i].get<std::string>());
         }
     }
@@ -142,7 +145,8 @@ const PlacementSettings* AdSettings::placement(const std::string& name) const {
 
 AdSettings default_ad_settings() {
     AdSettings s;
-    s.placements.push_back({.name = "video", .ready_after = 1.0, .fill_rate = 1.0, .seconds = 5.0, .skip_after = 3.0});
+    s.placements.push_back(
+        {.name = "video", .ready_after = 1.0, .fill_rate = 1.0, .seconds = 5.0, .skip_after = 3.0});
     s.placements.push_back({.name = "rewardedVideo", .ready_after = 1.0, .fill_rate = 1.0, .seconds = 10.0});
     Creative plain;
     plain.name = "Hero City";
@@ -150,7 +154,8 @@ AdSettings default_ad_settings() {
     return s;
 }
 
-std::optional<AdSettings> parse_ad_settings(const std::string& source, const std::string& text, std::string& error) {
+std::optional<AdSettings> parse_ad_settings(const std::string& source, const std::string& text,
+                                            std::string& error) {
     try {
         json j = json::parse(text);
         // What the file leaves out keeps its default; a list it gives replaces the default list.
@@ -164,7 +169,8 @@ std::optional<AdSettings> parse_ad_settings(const std::string& source, const std
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const std::string path = "/placements/" + std::to_string(i);
                 PlacementSettings p = read_placement((*list)[i], path);
-                if (s.placement(p.name)) throw Bad(path + "/name", "placement \"" + p.name + "\" is listed twice");
+                if (s.placement(p.name))
+                    throw Bad(path + "/name", "placement \"" + p.name + "\" is listed twice");
                 s.placements.push_back(std::move(p));
             }
         }

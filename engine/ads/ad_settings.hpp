@@ -74,8 +74,9 @@ struct AdSettings {
 // after a second, and one plain creative.
 AdSettings default_ad_settings();
 
-// Parses a settings file; what it leaves out keeps the defaults above. On a malformed file returns nullopt and sets `error` to
-// "SOURCE: /json/path: reason".
-std::optional<AdSettings> parse_ad_settings(const std::string& source, const std::string& text, std::string& error);
+// Parses a settings file; what it leaves out keeps the defaults above. On a malformed file returns nullopt
+// and sets `error` to "SOURCE: /json/path: reason".
+std::optional<AdSettings> parse_ad_settings(const std::string& source, const std::string& text,
+                                            std::string& error);
 
 }  // namespace engine

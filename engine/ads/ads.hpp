@@ -8,8 +8,12 @@
 namespace engine {
 
 // The world's advert services; null when the world has none.
-inline AdvertisingService* advertising(const World& w) { return w.service<AdvertisingService>(); }
-inline InterstitialService* interstitials(const World& w) { return w.service<InterstitialService>(); }
+inline AdvertisingService* advertising(const World& w) {
+    return w.service<AdvertisingService>();
+}
+inline InterstitialService* interstitials(const World& w) {
+    return w.service<InterstitialService>();
+}
 
 // Registers the overlay component and the per-world house-advert provider.
 void register_ads_components();

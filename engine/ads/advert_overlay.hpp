@@ -6,7 +6,7 @@
 namespace engine {
 
 class advert_overlay : public Component {
-public:
+  public:
     void close();
     void click();
     void on_destroy();

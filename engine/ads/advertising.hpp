@@ -26,7 +26,7 @@ struct AdvertEvent {
 };
 
 class AdvertisingService {
-public:
+  public:
     virtual ~AdvertisingService() = default;
 
     virtual bool is_supported() const = 0;

@@ -54,8 +54,9 @@ bool take_fill(double& credit, double fill_rate) {
     return false;
 }
 
-class HouseInterstitial final : public InterstitialAd, public std::enable_shared_from_this<HouseInterstitial> {
-public:
+class HouseInterstitial final : public InterstitialAd,
+                                public std::enable_shared_from_this<HouseInterstitial> {
+  public:
     enum class State { created, loading, loaded, failed, showing, shown, disposed };
 
     HouseInterstitial(HouseAds* provider, std::string id) : provider_(provider), id_(std::move(id)) {}
@@ -70,13 +71,15 @@ public:
     void set_callbacks(InterstitialCallbacks callbacks) override { callbacks_ = std::move(callbacks); }
 
     void load() override {
-        if (!provider_ || state_ == State::loading || state_ == State::showing || state_ == State::disposed) return;
+        if (!provider_ || state_ == State::loading || state_ == State::showing || state_ == State::disposed)
+            return;
         if (!is_placement_id(id_)) {
             state_ = State::failed;
             auto self = shared_from_this();
             provider_->later([self] {
                 if (self->deliverable() && self->callbacks_.on_failed_to_load)
-                    self->callbacks_.on_failed_to_load("the placement identifier is not two numbers joined by an underscore");
+                    self->callbacks_.on_failed_to_load(
+                        "the placement identifier is not two numbers joined by an underscore");
             });
             return;
         }
@@ -181,7 +184,9 @@ const HouseAds::Placement* HouseAds::find_placement(std::string_view name) const
     return nullptr;
 }
 
-bool HouseAds::is_ready() const { return is_ready(settings_.default_placement); }
+bool HouseAds::is_ready() const {
+    return is_ready(settings_.default_placement);
+}
 
 bool HouseAds::is_ready(std::string_view placement) const {
     const Placement* p = find_placement(placement);
@@ -193,7 +198,9 @@ void HouseAds::start_loading(Placement& p) {
     p.due = now() + p.settings.ready_after;
 }
 
-void HouseAds::show(const ShowOptions& options) { show(settings_.default_placement, options); }
+void HouseAds::show(const ShowOptions& options) {
+    show(settings_.default_placement, options);
+}
 
 void HouseAds::show(std::string_view placement, const ShowOptions& options) {
     const std::string name(placement);
@@ -230,8 +237,9 @@ uint64_t HouseAds::add_listener(std::function<void(const AdvertEvent&)> listener
 }
 
 void HouseAds::remove_listener(uint64_t id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; }),
+        listeners_.end());
 }
 
 void HouseAds::notify(const AdvertEvent& e) {
@@ -266,12 +274,15 @@ void HouseAds::drop_show(HouseInterstitial* ad) {
     if (queue_.front().ad.get() == ad) {
         queue_.pop_front();
         take_overlay_down();
-        if (!queue_.empty()) begin(queue_.front());
-        else set_muted(false);
+        if (!queue_.empty())
+            begin(queue_.front());
+        else
+            set_muted(false);
         return;
     }
-    queue_.erase(std::remove_if(queue_.begin() + 1, queue_.end(), [&](const Show& s) { return s.ad.get() == ad; }),
-                 queue_.end());
+    queue_.erase(
+        std::remove_if(queue_.begin() + 1, queue_.end(), [&](const Show& s) { return s.ad.get() == ad; }),
+        queue_.end());
 }
 
 void HouseAds::set_muted(bool muted) {
@@ -294,8 +305,9 @@ void HouseAds::begin(Show& s) {
     if (!c.images.empty()) picture->sprite.path = c.images.front();
     creative->add_component<button>()->on_click.bindings.push_back(overlay_binding(*root, "click"));
     world_.create_object("Title", persistent_scene, root)->add_component<text_label>()->set_text(c.name);
-    world_.create_object("Countdown", persistent_scene, root)->add_component<text_label>()->set_text(
-        std::to_string(static_cast<long>(std::ceil(s.seconds))));
+    world_.create_object("Countdown", persistent_scene, root)
+        ->add_component<text_label>()
+        ->set_text(std::to_string(static_cast<long>(std::ceil(s.seconds))));
     GameObject* close = world_.create_object("Close", persistent_scene, root);
     close->add_component<button>()->on_click.bindings.push_back(overlay_binding(*root, "close"));
     close->set_active(false);
@@ -303,7 +315,8 @@ void HouseAds::begin(Show& s) {
     if (decorate_) decorate_(*root);
 
     if (s.interstitial) {
-        world_.log().info("ads: showing \"" + c.name + "\" as an interstitial (" + seconds_text(s.seconds) + ")");
+        world_.log().info("ads: showing \"" + c.name + "\" as an interstitial (" + seconds_text(s.seconds) +
+                          ")");
         auto ad = s.ad;
         later([ad] {
             if (ad->deliverable() && ad->callbacks_.on_impression) ad->callbacks_.on_impression();
@@ -350,7 +363,8 @@ void HouseAds::advance_loads() {
     }
     std::vector<std::shared_ptr<HouseInterstitial>> due;
     for (HouseInterstitial* ad : interstitials_)
-        if (ad->state_ == HouseInterstitial::State::loading && now() + 1e-9 >= ad->due_) due.push_back(ad->shared_from_this());
+        if (ad->state_ == HouseInterstitial::State::loading && now() + 1e-9 >= ad->due_)
+            due.push_back(ad->shared_from_this());
     for (auto& ad : due) {
         if (ad->state_ != HouseInterstitial::State::loading) continue;
         if (take_fill(interstitial_fill_credit_, settings_.interstitial.fill_rate)) {
@@ -371,7 +385,8 @@ void HouseAds::end_show(Ending how) {
     const double elapsed = now() - s.started_at;
     if (s.interstitial) {
         const bool destroyed = how == Ending::screen_lost;
-        world_.log().info(std::string("ads: interstitial ") + (destroyed ? "torn down without a close" : "closed"));
+        world_.log().info(std::string("ads: interstitial ") +
+                          (destroyed ? "torn down without a close" : "closed"));
         if (s.ad->state_ == HouseInterstitial::State::showing) s.ad->state_ = HouseInterstitial::State::shown;
         if (s.ad->deliverable()) {
             const auto& fn = destroyed ? s.ad->callbacks_.on_activity_destroyed : s.ad->callbacks_.on_closed;
@@ -379,15 +394,19 @@ void HouseAds::end_show(Ending how) {
         }
     } else {
         ShowResult r = ShowResult::finished;
-        if (how == Ending::screen_lost) r = ShowResult::failed;
-        else if (elapsed + 1e-9 < s.seconds) r = ShowResult::skipped;
+        if (how == Ending::screen_lost)
+            r = ShowResult::failed;
+        else if (elapsed + 1e-9 < s.seconds)
+            r = ShowResult::skipped;
         world_.log().info("ads: placement \"" + s.placement + "\" " + show_result_name(r));
         if (Placement* p = find_placement(s.placement)) start_loading(*p);
         if (s.options.result_callback) s.options.result_callback(r);
         notify({AdvertEvent::Kind::finished, s.placement, r});
     }
-    if (!queue_.empty()) begin(queue_.front());
-    else set_muted(false);
+    if (!queue_.empty())
+        begin(queue_.front());
+    else
+        set_muted(false);
 }
 
 void HouseAds::advance_show() {
@@ -406,14 +425,17 @@ void HouseAds::advance_show() {
         const Creative& c = settings_.creatives[s.creative];
         if (GameObject* o = root->find_child("Countdown"))
             if (auto* t = o->get_component<text_label>())
-                t->set_text(std::to_string(static_cast<long>(std::ceil(std::max(0.0, s.seconds - elapsed) - 1e-9))));
+                t->set_text(
+                    std::to_string(static_cast<long>(std::ceil(std::max(0.0, s.seconds - elapsed) - 1e-9))));
         if (GameObject* o = root->find_child("Close")) o->set_active(over || skippable);
         if (c.images.size() > 1)
             if (GameObject* o = root->find_child("Creative"))
                 if (auto* img = o->get_component<image>())
-                    img->sprite.path = c.images[static_cast<std::size_t>(elapsed / c.frame_seconds) % c.images.size()];
+                    img->sprite.path =
+                        c.images[static_cast<std::size_t>(elapsed / c.frame_seconds) % c.images.size()];
     }
-    if (s.interstitial && s.click_at >= 0 && !s.clicked && elapsed + 1e-9 >= s.click_at) click_requested_ = true;
+    if (s.interstitial && s.click_at >= 0 && !s.clicked && elapsed + 1e-9 >= s.click_at)
+        click_requested_ = true;
     if (click_requested_) {
         click_requested_ = false;
         s.clicked = true;
@@ -433,7 +455,8 @@ void HouseAds::advance_show() {
     }
     if (!s.interstitial && s.outcome == AdOutcome::skipped && skippable) return end_show(Ending::closed);
     if (over) {
-        if (s.interstitial && s.ending == InterstitialEnding::activity_destroyed) return end_show(Ending::screen_lost);
+        if (s.interstitial && s.ending == InterstitialEnding::activity_destroyed)
+            return end_show(Ending::screen_lost);
         if (auto_close_) return end_show(Ending::closed);
     }
 }

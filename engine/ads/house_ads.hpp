@@ -24,7 +24,7 @@ namespace engine {
 class HouseInterstitial;
 
 class HouseAds final : public System, public AdvertisingService, public InterstitialService {
-public:
+  public:
     explicit HouseAds(World& world);
     ~HouseAds() override;
     HouseAds(const HouseAds&) = delete;
@@ -39,7 +39,9 @@ public:
     void set_auto_close(bool auto_close) { auto_close_ = auto_close; }
     // Called on every new overlay, so a front end can add its layout to the plain UI components
     // (root "AdvertOverlay" with the children "Creative", "Title", "Countdown" and "Close").
-    void set_overlay_decorator(std::function<void(GameObject& root)> decorate) { decorate_ = std::move(decorate); }
+    void set_overlay_decorator(std::function<void(GameObject& root)> decorate) {
+        decorate_ = std::move(decorate);
+    }
 
     bool is_supported() const override { return settings_.supported; }
     void initialize(const std::string& game_id, bool test_mode) override;
@@ -65,7 +67,7 @@ public:
 
     void run(World& world, Phase phase) override;
 
-private:
+  private:
     friend class HouseInterstitial;
     struct Placement {
         PlacementSettings settings;

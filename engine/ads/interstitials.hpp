@@ -20,7 +20,7 @@ struct InterstitialCallbacks {
 };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     // Callbacks are delivered only while this object lives.
     virtual void register_owner(GameObject& owner) = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class InterstitialService {
-public:
+  public:
     virtual ~InterstitialService() = default;
     virtual std::shared_ptr<InterstitialAd> create_interstitial(const std::string& placement_id) = 0;
 };

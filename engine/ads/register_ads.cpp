@@ -1,5 +1,4 @@
 #include "engine/ads/ads.hpp"
-
 #include "engine/ads/advert_overlay.hpp"
 #include "engine/ads/house_ads.hpp"
 #include "engine/core/installers.hpp"

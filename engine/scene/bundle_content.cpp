@@ -18,7 +18,9 @@ struct LoadedBundleList {
 
 namespace {
 
-LoadedBundleList* loaded_bundles(const World& world) { return world.service<LoadedBundleList>(); }
+LoadedBundleList* loaded_bundles(const World& world) {
+    return world.service<LoadedBundleList>();
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ std::optional<std::string> BundleContent::read(std::string_view relative_path) c
     return std::string(*v);
 }
 
-bool BundleContent::exists(std::string_view relative_path) const { return bundle_->contains(relative_path); }
+bool BundleContent::exists(std::string_view relative_path) const {
+    return bundle_->contains(relative_path);
+}
 
 std::string BundleContent::describe(std::string_view relative_path) const {
     return "bundle " + std::to_string(bundle_->id()) + ": " + std::string(relative_path);
@@ -39,9 +43,15 @@ std::string BundleContent::describe(std::string_view relative_path) const {
 LoadedBundle::LoadedBundle(World& world, std::shared_ptr<const Bundle> bundle, uint64_t scene_id)
     : world_(&world), bundle_(std::move(bundle)), scene_id_(scene_id) {}
 
-bool LoadedBundle::is_scene_bundle() const { return bundle_->is_scene_bundle(); }
-const std::vector<std::string>& LoadedBundle::scene_paths() const { return bundle_->scene_paths(); }
-std::string LoadedBundle::scene_name(std::size_t i) const { return bundle_->scene_name(i); }
+bool LoadedBundle::is_scene_bundle() const {
+    return bundle_->is_scene_bundle();
+}
+const std::vector<std::string>& LoadedBundle::scene_paths() const {
+    return bundle_->scene_paths();
+}
+std::string LoadedBundle::scene_name(std::size_t i) const {
+    return bundle_->scene_name(i);
+}
 
 void LoadedBundle::unload() {
     if (!scene_id_) return;
@@ -51,7 +61,8 @@ void LoadedBundle::unload() {
     World& world = *world_;
     if (auto* scenes = world.service<SceneManager>()) scenes->remove_bundle(id);
     // Last: this may drop the list's reference to this object.
-    if (auto* b = loaded_bundles(world)) std::erase_if(b->list, [this](const auto& l) { return l.get() == this; });
+    if (auto* b = loaded_bundles(world))
+        std::erase_if(b->list, [this](const auto& l) { return l.get() == this; });
 }
 
 std::shared_ptr<LoadedBundle> load_bundle(World& world, std::shared_ptr<const Bundle> bundle) {

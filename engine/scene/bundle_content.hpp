@@ -19,19 +19,19 @@ struct LoadedBundleList;
 
 // A bundle's files as scene content.
 class BundleContent final : public ContentSource {
-public:
+  public:
     explicit BundleContent(std::shared_ptr<const Bundle> bundle);
     std::optional<std::string> read(std::string_view relative_path) const override;
     bool exists(std::string_view relative_path) const override;
     std::string describe(std::string_view relative_path) const override;
     const Bundle& bundle() const { return *bundle_; }
 
-private:
+  private:
     std::shared_ptr<const Bundle> bundle_;
 };
 
 class LoadedBundle {
-public:
+  public:
     LoadedBundle(World& world, std::shared_ptr<const Bundle> bundle, uint64_t scene_id);
     LoadedBundle(const LoadedBundle&) = delete;
     LoadedBundle& operator=(const LoadedBundle&) = delete;
@@ -48,7 +48,7 @@ public:
     // Removes the bundle from the scene layer and destroys every object loaded from it.
     void unload();
 
-private:
+  private:
     friend struct LoadedBundleList;
     World* world_;  // null once the world has gone
     std::shared_ptr<const Bundle> bundle_;

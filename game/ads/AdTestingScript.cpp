@@ -16,13 +16,27 @@ void AdTestingScript::start() {
     p.set_int(keys::adss_HeyzapVedio, 0);
 }
 
-void AdTestingScript::Kiln() { prefs(world()).set_int(keys::adss_gameover, 1); }
-void AdTestingScript::KilnReward() { prefs(world()).set_int(keys::adss_rewardVideo, 1); }
-void AdTestingScript::Chartboost() { prefs(world()).set_int(keys::adss_pause, 1); }
-void AdTestingScript::Admob() { prefs(world()).set_int(keys::adss_clear, 1); }
-void AdTestingScript::HeyzapInter() { prefs(world()).set_int(keys::adss_HeyzapInter, 1); }
-void AdTestingScript::HeyzapVideo() { prefs(world()).set_int(keys::adss_HeyzapVedio, 1); }
-void AdTestingScript::NextScene() { world().service<engine::SceneManager>()->load(1, engine::LoadMode::single); }
+void AdTestingScript::Kiln() {
+    prefs(world()).set_int(keys::adss_gameover, 1);
+}
+void AdTestingScript::KilnReward() {
+    prefs(world()).set_int(keys::adss_rewardVideo, 1);
+}
+void AdTestingScript::Chartboost() {
+    prefs(world()).set_int(keys::adss_pause, 1);
+}
+void AdTestingScript::Admob() {
+    prefs(world()).set_int(keys::adss_clear, 1);
+}
+void AdTestingScript::HeyzapInter() {
+    prefs(world()).set_int(keys::adss_HeyzapInter, 1);
+}
+void AdTestingScript::HeyzapVideo() {
+    prefs(world()).set_int(keys::adss_HeyzapVedio, 1);
+}
+void AdTestingScript::NextScene() {
+    world().service<engine::SceneManager>()->load(1, engine::LoadMode::single);
+}
 
 void register_AdTestingScript() {
     engine::register_component<AdTestingScript>("AdTestingScript")

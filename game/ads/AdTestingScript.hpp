@@ -5,7 +5,7 @@
 namespace game {
 
 class AdTestingScript : public engine::Component {
-public:
+  public:
     void start();
 
     void Kiln();

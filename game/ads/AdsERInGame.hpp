@@ -6,7 +6,7 @@ namespace game {
 // The in-game reward responder: listens to the granted event and compares the saved "Reward"
 // with "FreeCoins", to no further effect.
 class AdsERInGame : public AdsEventResponder {
-public:
+  public:
     void start();
 };
 

@@ -11,17 +11,19 @@
 namespace game {
 
 class AdsEventResponder : public engine::Component {
-public:
+  public:
     engine::Event OnRewardGranted;
     engine::Event OnRewardSkipped;
     engine::Event OnRewardUnavailable;
 
-    void AddRewardGrantedListener(std::function<void()> listener) { granted_listeners_.push_back(std::move(listener)); }
+    void AddRewardGrantedListener(std::function<void()> listener) {
+        granted_listeners_.push_back(std::move(listener));
+    }
     void RaiseRewardGranted();
     void RaiseRewardSkipped() { OnRewardSkipped.invoke(); }
     void RaiseRewardUnavailable() { OnRewardUnavailable.invoke(); }
 
-private:
+  private:
     std::vector<std::function<void()>> granted_listeners_;
 };
 

@@ -84,13 +84,15 @@ bool AdsManager::ShowKilnRewardVideo() {
     return true;
 }
 
-void AdsManager::showKiln() { prefs(world()).set_int(keys::adss_pause, 1); }
+void AdsManager::showKiln() {
+    prefs(world()).set_int(keys::adss_pause, 1);
+}
 
 void register_AdsManager() {
-    engine::register_enum<AdsManager::AdCompany>("AdsManager.AdCompany",
-                                                 {{"AdmobInter", AdsManager::AdCompany::AdmobInter},
-                                                  {"KilnVideo", AdsManager::AdCompany::KilnVideo},
-                                                  {"KilnRewardVideo", AdsManager::AdCompany::KilnRewardVideo}});
+    engine::register_enum<AdsManager::AdCompany>(
+        "AdsManager.AdCompany", {{"AdmobInter", AdsManager::AdCompany::AdmobInter},
+                                 {"KilnVideo", AdsManager::AdCompany::KilnVideo},
+                                 {"KilnRewardVideo", AdsManager::AdCompany::KilnRewardVideo}});
     engine::register_component<AdsManager>("AdsManager")
         .field("pauseAd", &AdsManager::pauseAd)
         .field("gameOverAd", &AdsManager::gameOverAd)

@@ -13,7 +13,7 @@ class menu_ads;
 class InterstitialAdScene;
 
 class AdsManager : public Singleton<AdsManager> {
-public:
+  public:
     enum class AdCompany : int32_t { AdmobInter = 0, KilnVideo = 1, KilnRewardVideo = 2 };
 
     static inline int32_t adNumber = 0;  // read by nothing
@@ -32,7 +32,7 @@ public:
     bool ShowKilnRewardVideo();
     void showKiln();
 
-private:
+  private:
     void showAds(AdCompany gamePlayAd);
 };
 

@@ -19,7 +19,8 @@ void AdsRewardRelay::awake() {
 }
 
 void AdsRewardRelay::on_destroy() {
-    if (engine::AdvertisingService* ads = engine::advertising(world()); ads && listener_) ads->remove_listener(listener_);
+    if (engine::AdvertisingService* ads = engine::advertising(world()); ads && listener_)
+        ads->remove_listener(listener_);
     listener_ = 0;
 }
 
@@ -63,6 +64,8 @@ void AdsRewardRelay::heard(const engine::AdvertEvent& e) {
     video_follows_ = false;
 }
 
-void register_AdsRewardRelay() { engine::register_component<AdsRewardRelay>("AdsRewardRelay"); }
+void register_AdsRewardRelay() {
+    engine::register_component<AdsRewardRelay>("AdsRewardRelay");
+}
 
 }  // namespace game

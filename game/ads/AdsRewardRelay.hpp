@@ -24,12 +24,12 @@
 namespace game {
 
 class AdsRewardRelay : public engine::Component {
-public:
+  public:
     void awake();
     void update();
     void on_destroy();
 
-private:
+  private:
     enum class Wish { none, bullets, health };
     void take(Wish w);
     void heard(const engine::AdvertEvent& e);

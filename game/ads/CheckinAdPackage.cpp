@@ -14,11 +14,21 @@ void CheckinAdPackage::start() {
     p.set_int(keys::adss_AdColonyReward, 0);
 }
 
-void CheckinAdPackage::ShowKilnAd() { prefs(world()).set_int(keys::adss_gameover, 1); }
-void CheckinAdPackage::ShowKilnRewardAd() { prefs(world()).set_int(keys::adss_rewardVideo, 1); }
-void CheckinAdPackage::ShowChartboost() { prefs(world()).set_int(keys::adss_clear, 1); }
-void CheckinAdPackage::AdmobAd() { prefs(world()).set_int(keys::adss_pause, 1); }
-void CheckinAdPackage::ShowAdColony() { prefs(world()).set_int(keys::adss_AdColonyReward, 1); }
+void CheckinAdPackage::ShowKilnAd() {
+    prefs(world()).set_int(keys::adss_gameover, 1);
+}
+void CheckinAdPackage::ShowKilnRewardAd() {
+    prefs(world()).set_int(keys::adss_rewardVideo, 1);
+}
+void CheckinAdPackage::ShowChartboost() {
+    prefs(world()).set_int(keys::adss_clear, 1);
+}
+void CheckinAdPackage::AdmobAd() {
+    prefs(world()).set_int(keys::adss_pause, 1);
+}
+void CheckinAdPackage::ShowAdColony() {
+    prefs(world()).set_int(keys::adss_AdColonyReward, 1);
+}
 void CheckinAdPackage::ShowHeyzapInter() {}
 void CheckinAdPackage::ShowHeyzapVedio() {}
 

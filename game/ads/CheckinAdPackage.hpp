@@ -6,7 +6,7 @@
 namespace game {
 
 class CheckinAdPackage : public engine::Component {
-public:
+  public:
     void start();
 
     void ShowKilnAd();

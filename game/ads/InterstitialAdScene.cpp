@@ -4,7 +4,9 @@
 
 namespace game {
 
-void InterstitialAdScene::start() { RequestInterstitial(); }
+void InterstitialAdScene::start() {
+    RequestInterstitial();
+}
 
 void InterstitialAdScene::RequestInterstitial() {
     engine::InterstitialService* network = engine::interstitials(world());
@@ -47,7 +49,9 @@ void InterstitialAdScene::HandleOnAdFailedToLoad(const std::string& error) {
     world().log().info("Interstitial ad failed to load with error: " + error);
 }
 
-void InterstitialAdScene::HandleOnAdImpression() { world().log().info("Interstitial ad logged impression."); }
+void InterstitialAdScene::HandleOnAdImpression() {
+    world().log().info("Interstitial ad logged impression.");
+}
 
 void InterstitialAdScene::HandleOnAdClicked() {
     world().log().info("Interstitial ad clicked.");

@@ -11,7 +11,7 @@
 namespace game {
 
 class InterstitialAdScene : public engine::Component {
-public:
+  public:
     std::string adUnitId = "10032_88311";
     bool loaded = false;
     bool closed = false;
@@ -22,7 +22,7 @@ public:
     void RequestInterstitial();
     void ShowInterstitial();
 
-private:
+  private:
     void HandleOnAdLoaded();
     void HandleOnAdFailedToLoad(const std::string& error);
     void HandleOnAdImpression();

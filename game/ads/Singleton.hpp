@@ -26,13 +26,13 @@ struct PrefabAttribute {
 
 // Reading Instance with no loadable template for the name in the type's PrefabAttribute.
 class SingletonError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 template <class T>
 class Singleton : public engine::Component {
-public:
+  public:
     bool Persistent = false;
 
     static T* Instance(engine::World& w) {
@@ -66,12 +66,12 @@ public:
         s.Instantiated = false;
     }
 
-protected:
+  protected:
     // A copy that removed itself when it was created: its object goes at the end of the frame, and
     // its own start and frame steps must not run before that.
     bool singleton_removed() const { return removed_; }
 
-private:
+  private:
     struct State {
         engine::Handle<T> _instance;
         bool Instantiated = false;
@@ -89,8 +89,10 @@ private:
     }
 
     static std::optional<PrefabAttribute> attribute() {
-        if constexpr (requires { T::prefab_attribute(); }) return T::prefab_attribute();
-        else return std::nullopt;
+        if constexpr (requires { T::prefab_attribute(); })
+            return T::prefab_attribute();
+        else
+            return std::nullopt;
     }
 
     static const std::string& type_name() { return engine::Registry::instance().type_of<T>().name; }
@@ -122,8 +124,8 @@ private:
                 name = prefab->Name;
                 made = w.instantiate(name);
                 if (!made)
-                    throw SingletonError("Could not find Prefab \"" + name + "\" on Resources for Singleton of type \"" +
-                                         type_name() + "\".");
+                    throw SingletonError("Could not find Prefab \"" + name +
+                                         "\" on Resources for Singleton of type \"" + type_name() + "\".");
             }
             made->set_name(name);
             if (!state(w)._instance.get()) {

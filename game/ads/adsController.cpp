@@ -5,10 +5,18 @@
 
 namespace game {
 
-void adsController::pauseAd() { prefs(world()).set_int(keys::adss_pause, 1); }
-void adsController::levelClear() { prefs(world()).set_int(keys::adss_clear, 1); }
-void adsController::gameOver() { prefs(world()).set_int(keys::adss_gameover, 1); }
-void adsController::rewardVideo() { prefs(world()).set_int(keys::adss_rewardVideo, 1); }
+void adsController::pauseAd() {
+    prefs(world()).set_int(keys::adss_pause, 1);
+}
+void adsController::levelClear() {
+    prefs(world()).set_int(keys::adss_clear, 1);
+}
+void adsController::gameOver() {
+    prefs(world()).set_int(keys::adss_gameover, 1);
+}
+void adsController::rewardVideo() {
+    prefs(world()).set_int(keys::adss_rewardVideo, 1);
+}
 
 void register_adsController() {
     engine::register_component<adsController>("adsController")

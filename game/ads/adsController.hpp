@@ -5,7 +5,7 @@
 namespace game {
 
 class adsController : public engine::Component {
-public:
+  public:
     void pauseAd();
     void levelClear();
     void gameOver();

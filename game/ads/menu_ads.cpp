@@ -23,8 +23,12 @@ void HandleShowResult(engine::ShowResult) {}
 
 }  // namespace
 
-bool& menu_ads::displayedOnce(engine::World& w) { return statics(w).displayedOnce; }
-engine::Handle<AdsManager>& menu_ads::instance(engine::World& w) { return statics(w).instance; }
+bool& menu_ads::displayedOnce(engine::World& w) {
+    return statics(w).displayedOnce;
+}
+engine::Handle<AdsManager>& menu_ads::instance(engine::World& w) {
+    return statics(w).instance;
+}
 
 void menu_ads::start() {
     if (singleton_removed()) return;
@@ -70,9 +74,10 @@ bool menu_ads::ShowKilnADS() {
 void menu_ads::rewardThePlayer(bool) {}
 
 void register_menu_ads() {
-    engine::register_enum<menu_ads::AdCompany>("menu_ads.AdCompany", {{"AdmobInter", menu_ads::AdCompany::AdmobInter},
-                                                                      {"KilnVideo", menu_ads::AdCompany::KilnVideo},
-                                                                      {"none", menu_ads::AdCompany::none}});
+    engine::register_enum<menu_ads::AdCompany>("menu_ads.AdCompany",
+                                               {{"AdmobInter", menu_ads::AdCompany::AdmobInter},
+                                                {"KilnVideo", menu_ads::AdCompany::KilnVideo},
+                                                {"none", menu_ads::AdCompany::none}});
     engine::register_component<menu_ads>("menu_ads")
         .field("AdmobInterstitial", &menu_ads::AdmobInterstitial)
         .field("AdmobBanner", &menu_ads::AdmobBanner)

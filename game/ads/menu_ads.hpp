@@ -13,7 +13,7 @@ namespace game {
 class AdsManager;
 
 class menu_ads : public Singleton<menu_ads> {
-public:
+  public:
     enum class AdCompany : int32_t { AdmobInter = 0, KilnVideo = 1, none = 2 };
 
     std::string AdmobInterstitial;

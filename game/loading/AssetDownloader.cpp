@@ -36,9 +36,12 @@ std::string download_percent_text(float percent) {
     return buf;
 }
 
-std::string download_size_text(std::uint64_t bytes_received) { return std::to_string(bytes_received / 1000000) + "/35 MB"; }
+std::string download_size_text(std::uint64_t bytes_received) {
+    return std::to_string(bytes_received / 1000000) + "/35 MB";
+}
 
-void show_download_progress(const engine::DownloadRequest& request, const engine::Handle<engine::slider>& slider,
+void show_download_progress(const engine::DownloadRequest& request,
+                            const engine::Handle<engine::slider>& slider,
                             const engine::Handle<engine::text_label>& percent,
                             const engine::Handle<engine::text_label>& size) {
     const float p = download_percent(request.progress());
@@ -63,7 +66,9 @@ void AssetDownloader::awake() {
     world().dont_destroy_on_load(&game_object());
 }
 
-void AssetDownloader::Load() { start_routine(DownloadLevelBundle()); }
+void AssetDownloader::Load() {
+    start_routine(DownloadLevelBundle());
+}
 
 void AssetDownloader::LoadLevel(int index) {
     start_routine(DownloadLevelBundle());
@@ -90,7 +95,9 @@ void AssetDownloader::clear() {
     if (auto* downloads = world().service<engine::DownloadManager>()) downloads->clear_cache();
 }
 
-void AssetDownloader::HomeButton() { world().service<engine::SceneManager>()->load("MainMenu", engine::LoadMode::single); }
+void AssetDownloader::HomeButton() {
+    world().service<engine::SceneManager>()->load("MainMenu", engine::LoadMode::single);
+}
 
 engine::Routine AssetDownloader::DownloadLevelBundle() {
     restart();
@@ -141,7 +148,8 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
         if (stop) co_return;
         co_await engine::wait_until([pending] { return pending->done(); });
         if (assetBundle->is_scene_bundle())
-            world().service<engine::SceneManager>()->load(assetBundle->scene_name(0), engine::LoadMode::single);
+            world().service<engine::SceneManager>()->load(assetBundle->scene_name(0),
+                                                          engine::LoadMode::single);
     }
 }
 

@@ -20,7 +20,7 @@ class DownloadRequest;
 namespace game {
 
 class AssetDownloader : public engine::Component {
-public:
+  public:
     std::string url2;
     engine::ObjectRef loadingScreen;
     engine::ObjectRef LoadingProgressPanel;
@@ -57,7 +57,8 @@ std::string download_percent_text(float percent);
 std::string download_size_text(std::uint64_t bytes_received);
 
 // One progress step of a download panel: the slider, the percentage and the size.
-void show_download_progress(const engine::DownloadRequest& request, const engine::Handle<engine::slider>& slider,
+void show_download_progress(const engine::DownloadRequest& request,
+                            const engine::Handle<engine::slider>& slider,
                             const engine::Handle<engine::text_label>& percent,
                             const engine::Handle<engine::text_label>& size);
 

@@ -9,6 +9,8 @@ void clearAssetBundle::clear() {
     if (auto* downloads = world().service<engine::DownloadManager>()) downloads->clear_cache();
 }
 
-void register_clearAssetBundle() { engine::register_component<clearAssetBundle>("clearAssetBundle").op("clear", &clearAssetBundle::clear); }
+void register_clearAssetBundle() {
+    engine::register_component<clearAssetBundle>("clearAssetBundle").op("clear", &clearAssetBundle::clear);
+}
 
 }  // namespace game

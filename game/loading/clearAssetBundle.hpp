@@ -5,7 +5,7 @@ namespace game {
 
 // A button that empties the download cache, so the next level download fetches the bundle again.
 class clearAssetBundle : public engine::Component {
-public:
+  public:
     void clear();
 };
 

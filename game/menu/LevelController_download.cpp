@@ -10,7 +10,9 @@
 
 namespace game {
 
-void LevelController::Load() { start_routine(DownloadLevelBundle()); }
+void LevelController::Load() {
+    start_routine(DownloadLevelBundle());
+}
 
 void LevelController::unlaodAsset() {
     if (assetBundle) assetBundle->unload();
@@ -59,7 +61,8 @@ engine::Routine LevelController::DownloadLevelBundle() {
 }
 
 void register_LevelController_download() {
-    engine::Registrar<LevelController> r(*engine::Registry::instance().add("LevelController", typeid(LevelController)));
+    engine::Registrar<LevelController> r(
+        *engine::Registry::instance().add("LevelController", typeid(LevelController)));
     r.field("url2", &LevelController::url2)
         .field("LoadingProgressPanel", &LevelController::LoadingProgressPanel)
         .field("DownloadSize", &LevelController::DownloadSize)

@@ -1,9 +1,10 @@
+#include "engine/ads/ad_settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "engine/ads/ad_settings.hpp"
 #include "engine/ads/house_ads.hpp"
 
 namespace {
@@ -19,7 +20,8 @@ TEST(AdSettings, ReadsEveryKnownSetting) {
         "interstitial": {"load_after": 2, "fill_rate": 0, "no_fill_error": "Nothing to show", "seconds": 3,
                          "skip_after": -1, "click_at": 1.5, "ending": "activity_destroyed"},
         "creatives": [{"name": "Poster", "images": ["ads/a", "ads/b"], "frame_seconds": 0.5, "click_url": "https://example.org/"}]
-    })", error);
+    })",
+                               error);
     ASSERT_TRUE(s) << error;
     EXPECT_FALSE(s->supported);
     ASSERT_NE(s->placement("promo"), nullptr);
@@ -51,15 +53,20 @@ TEST(AdSettings, MalformedFilesNameThePlaceAndTheReason) {
     const Case cases[] = {
         {"{", "settings.json: not valid JSON"},
         {R"({"suported": true})", "settings.json: /suported: unknown setting"},
-        {R"({"placements": [{"name": "video", "fill_rate": 1.5}]})", "/placements/0/fill_rate: expected a number from 0 to 1"},
-        {R"({"placements": [{"name": "video", "result": "won"}]})", "/placements/0/result: expected \"finished\", \"skipped\" or \"failed\""},
-        {R"({"placements": [{"name": "video", "result": "skipped"}]})", "/placements/0/skip_after: a skipped advert needs"},
-        {R"({"placements": [{"name": "video"}, {"name": "video"}]})", "/placements/1/name: placement \"video\" is listed twice"},
+        {R"({"placements": [{"name": "video", "fill_rate": 1.5}]})",
+         "/placements/0/fill_rate: expected a number from 0 to 1"},
+        {R"({"placements": [{"name": "video", "result": "won"}]})",
+         "/placements/0/result: expected \"finished\", \"skipped\" or \"failed\""},
+        {R"({"placements": [{"name": "video", "result": "skipped"}]})",
+         "/placements/0/skip_after: a skipped advert needs"},
+        {R"({"placements": [{"name": "video"}, {"name": "video"}]})",
+         "/placements/1/name: placement \"video\" is listed twice"},
         {R"({"placements": [{"seconds": 2}]})", "/placements/0/name: a placement needs a name"},
         {R"({"placements": [{"name": "other"}]})", "/default_placement: no placement named \"video\""},
         {R"({"creatives": []})", "/creatives: at least one creative is needed"},
         {R"({"creatives": [{"name": "x", "images": [3]}]})", "/creatives/0/images/0: expected an asset path"},
-        {R"({"interstitial": {"ending": "explode"}})", "/interstitial/ending: expected \"close\" or \"activity_destroyed\""},
+        {R"({"interstitial": {"ending": "explode"}})",
+         "/interstitial/ending: expected \"close\" or \"activity_destroyed\""},
         {R"({"interstitial": {"seconds": 0}})", "/interstitial/seconds: expected a number"},
         {R"({"supported": "yes"})", "/supported: expected true or false"},
     };
@@ -75,7 +82,8 @@ TEST(AdSettings, FillRateSpreadsFillsEvenly) {
         double rate;
         const char* pattern;
     };
-    for (const Case& c : {Case{1.0, "1111"}, Case{0.0, "0000"}, Case{0.5, "0101"}, Case{1.0 / 3.0, "001001"}, Case{0.75, "0111"}}) {
+    for (const Case& c : {Case{1.0, "1111"}, Case{0.0, "0000"}, Case{0.5, "0101"}, Case{1.0 / 3.0, "001001"},
+                          Case{0.75, "0111"}}) {
         double credit = 0;
         std::string got;
         for (std::size_t i = 0; c.pattern[i]; ++i) got += engine::take_fill(credit, c.rate) ? '1' : '0';

@@ -1,12 +1,13 @@
+#include "engine/ads/house_ads.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <map>
 
-#include "engine/ads/advert_overlay.hpp"
 #include "engine/ads/ads.hpp"
-#include "engine/ads/house_ads.hpp"
+#include "engine/ads/advert_overlay.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui.hpp"
@@ -16,7 +17,7 @@ using namespace engine;
 namespace {
 
 class MemoryContent : public ContentSource {
-public:
+  public:
     std::map<std::string, std::string, std::less<>> files;
     std::optional<std::string> read(std::string_view p) const override {
         auto it = files.find(p);
@@ -29,9 +30,20 @@ public:
 // One second of 8-bit mono silence.
 std::string wav_second() {
     std::string d = std::string("RIFF") + std::string(4, '\0') + "WAVEfmt ";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) d += static_cast<char>((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { d += static_cast<char>(v & 0xff); d += static_cast<char>(v >> 8); };
-    u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) d += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        d += static_cast<char>(v & 0xff);
+        d += static_cast<char>(v >> 8);
+    };
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
     d += "data";
     u32(8000);
     d += std::string(8000, '\x80');
@@ -57,7 +69,7 @@ AdSettings test_settings() {
 constexpr double dt = 0.05;
 
 class HouseAdsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_ui_components();
         register_audio_components();
@@ -113,7 +125,8 @@ TEST_F(HouseAdsTest, ReadyOnlyOnceInitialisedAndLoaded) {
     EXPECT_TRUE(ads->is_ready());
     EXPECT_TRUE(ads->is_ready("rewardedVideo"));
     EXPECT_FALSE(ads->is_ready("nowhere"));
-    for (const std::string& line : world.log().lines()) EXPECT_EQ(line.find("1234567"), std::string::npos) << line;
+    for (const std::string& line : world.log().lines())
+        EXPECT_EQ(line.find("1234567"), std::string::npos) << line;
 }
 
 TEST_F(HouseAdsTest, UnsupportedPlatformIgnoresInitialise) {
@@ -154,7 +167,9 @@ TEST_P(HouseAdsOutcome, ReportsTheResultOnceThroughTheCallbackAndTheListeners) {
     ads->configure(s);
     std::vector<std::string> heard;
     ads->add_listener([&](const AdvertEvent& e) {
-        heard.push_back(e.placement + (e.kind == AdvertEvent::Kind::started ? ":started" : std::string(":") + show_result_name(e.result)));
+        heard.push_back(e.placement + (e.kind == AdvertEvent::Kind::started
+                                           ? ":started"
+                                           : std::string(":") + show_result_name(e.result)));
     });
     ready();
     ads->show("video", recording());
@@ -236,7 +251,8 @@ TEST_F(HouseAdsTest, CountdownAndSlideShowFollowRealTime) {
     run(0.5);
     EXPECT_EQ(countdown(), "1");
     run(1.0);
-    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::finished}) << "a frozen game does not hold the advert";
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::finished})
+        << "a frozen game does not hold the advert";
 }
 
 TEST_F(HouseAdsTest, AdvertMutesTheGameAndGivesBackTheSoundStateItFound) {
@@ -288,7 +304,7 @@ TEST_F(HouseAdsTest, OverlayLivesInThePersistentSetAndItsLossFailsTheShow) {
 }
 
 class InterstitialTest : public HouseAdsTest {
-protected:
+  protected:
     std::shared_ptr<InterstitialAd> make(const std::string& id = "1200_3400") {
         owner = world.create_object("Holder");
         auto ad = ads->create_interstitial(id);
@@ -335,9 +351,10 @@ TEST_F(InterstitialTest, FailsToLoadWithTheNetworksErrorText) {
         double fill;
         std::string event;
     };
-    for (const Case& c : {Case{"1200_3400", 0.0, "failed: No fill"},
-                          Case{"banner", 1.0, "failed: the placement identifier is not two numbers joined by an underscore"},
-                          Case{"12_", 1.0, "failed: the placement identifier is not two numbers joined by an underscore"}}) {
+    for (const Case& c :
+         {Case{"1200_3400", 0.0, "failed: No fill"},
+          Case{"banner", 1.0, "failed: the placement identifier is not two numbers joined by an underscore"},
+          Case{"12_", 1.0, "failed: the placement identifier is not two numbers joined by an underscore"}}) {
         AdSettings s = test_settings();
         s.interstitial.fill_rate = c.fill;
         ads->configure(s);

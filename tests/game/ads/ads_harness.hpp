@@ -16,20 +16,20 @@
 namespace ads_test {
 
 class plain_singleton : public game::Singleton<plain_singleton> {
-public:
+  public:
     int tag_value = 0;
 };
 
 // Its template name is set per test.
 class probe_singleton : public game::Singleton<probe_singleton> {
-public:
+  public:
     int tag_value = 0;
     static inline std::string prefab_name;
     static game::PrefabAttribute prefab_attribute() { return game::PrefabAttribute(prefab_name); }
 };
 
 class bump_counter : public engine::Component {
-public:
+  public:
     int count = 0;
     void Bump() { ++count; }
 };
@@ -58,7 +58,7 @@ inline engine::AdSettings quick_settings() {
 }
 
 class Game : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_types();
         app::RuntimeOptions o;

@@ -8,7 +8,7 @@ namespace ads_test {
 namespace {
 
 class AdsManagerTest : public Game {
-protected:
+  protected:
     void SetUp() override {
         Game::SetUp();
         open("Manager");
@@ -24,7 +24,9 @@ protected:
     game::InterstitialAdScene* holder = nullptr;
 };
 
-TEST_F(AdsManagerTest, FindsTheFallbackHolderOnItsOwnObject) { EXPECT_EQ(manager->interstitialAdScene.get(), holder); }
+TEST_F(AdsManagerTest, FindsTheFallbackHolderOnItsOwnObject) {
+    EXPECT_EQ(manager->interstitialAdScene.get(), holder);
+}
 
 TEST_F(AdsManagerTest, VideoNotReadyFallsBackToTheInterstitialOnce) {
     run(0.3);

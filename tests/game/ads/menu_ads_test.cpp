@@ -1,12 +1,13 @@
+#include "game/ads/menu_ads.hpp"
+
 #include "ads_harness.hpp"
 #include "game/ads/AdsManager.hpp"
-#include "game/ads/menu_ads.hpp"
 
 namespace ads_test {
 namespace {
 
 class MenuAds : public Game {
-protected:
+  protected:
     // Loads the advert object with the menu advert set up before its start step.
     game::menu_ads& open_menu(const std::string& id, game::menu_ads::AdCompany kind) {
         open("Manager", false);
@@ -40,7 +41,8 @@ TEST_F(MenuAds, InitialisesTheServiceOnlyWithAnIdentifierOfFiveCharactersOrMore)
 
 TEST_F(MenuAds, StartStoresTheUnitsAndResetsThreeFlagsButNotTheReward) {
     open_menu("12345", game::menu_ads::AdCompany::none);
-    for (const char* k : {"adss_gameover", "adss_pause", "adss_clear", "adss_rewardVideo"}) prefs().set_int(k, 1);
+    for (const char* k : {"adss_gameover", "adss_pause", "adss_clear", "adss_rewardVideo"})
+        prefs().set_int(k, 1);
     // Only the menu advert starts: the manager on the object is switched off.
     at<game::AdsManager>("/Ads")->set_enabled(false);
     rt_->step();

@@ -38,15 +38,24 @@ TEST_P(RewardRelay, TurnsTheRewardedVideosResultIntoTheGrantFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, RewardRelay,
-    testing::Values(RewardCase{"FinishedGrantsBullets", engine::AdOutcome::finished, 1, true, {"BulletAd"}, 1, 0, 0},
-                    RewardCase{"FinishedGrantsHealth", engine::AdOutcome::finished, 1, true, {"HealthAd"}, 0, 1, 0},
-                    RewardCase{"BothAskedInOneFrameHealthWins", engine::AdOutcome::finished, 1, true,
-                               {"BulletAd", "HealthAd"}, 0, 1, 0},
-                    RewardCase{"SkippedGrantsNothing", engine::AdOutcome::skipped, 1, true, {"BulletAd"}, 0, 0, 0},
-                    RewardCase{"FailedShowsTheNotice", engine::AdOutcome::failed, 1, true, {"BulletAd"}, 0, 0, 1},
-                    RewardCase{"RewardedPlacementWithoutFillFails", engine::AdOutcome::finished, 0, true, {"HealthAd"}, 0, 0, 1},
-                    RewardCase{"ServiceNotReadyShowsTheNotice", engine::AdOutcome::finished, 1, false, {"BulletAd"}, 0, 0, 1},
-                    RewardCase{"VideoWithoutAWishGrantsNothing", engine::AdOutcome::finished, 1, true, {}, 0, 0, 0}),
+    testing::Values(
+        RewardCase{"FinishedGrantsBullets", engine::AdOutcome::finished, 1, true, {"BulletAd"}, 1, 0, 0},
+        RewardCase{"FinishedGrantsHealth", engine::AdOutcome::finished, 1, true, {"HealthAd"}, 0, 1, 0},
+        RewardCase{"BothAskedInOneFrameHealthWins",
+                   engine::AdOutcome::finished,
+                   1,
+                   true,
+                   {"BulletAd", "HealthAd"},
+                   0,
+                   1,
+                   0},
+        RewardCase{"SkippedGrantsNothing", engine::AdOutcome::skipped, 1, true, {"BulletAd"}, 0, 0, 0},
+        RewardCase{"FailedShowsTheNotice", engine::AdOutcome::failed, 1, true, {"BulletAd"}, 0, 0, 1},
+        RewardCase{
+            "RewardedPlacementWithoutFillFails", engine::AdOutcome::finished, 0, true, {"HealthAd"}, 0, 0, 1},
+        RewardCase{
+            "ServiceNotReadyShowsTheNotice", engine::AdOutcome::finished, 1, false, {"BulletAd"}, 0, 0, 1},
+        RewardCase{"VideoWithoutAWishGrantsNothing", engine::AdOutcome::finished, 1, true, {}, 0, 0, 0}),
     [](const testing::TestParamInfo<RewardCase>& i) { return std::string(i.param.name); });
 
 class RewardRelayOnce : public Game {};

@@ -48,7 +48,9 @@ TEST_F(SingletonTest, MissingTemplateEndsTheReadWithItsMessage) {
         Probe::Instance(world());
         FAIL() << "no error";
     } catch (const game::SingletonError& e) {
-        EXPECT_STREQ(e.what(), "Could not find Prefab \"Nowhere\" on Resources for Singleton of type \"probe_singleton\".");
+        EXPECT_STREQ(
+            e.what(),
+            "Could not find Prefab \"Nowhere\" on Resources for Singleton of type \"probe_singleton\".");
     }
     EXPECT_FALSE(Probe::Instantiated(world()));
 }
@@ -59,7 +61,8 @@ TEST_F(SingletonTest, TwoFoundKeepsTheFirstWarnsOnceAndDestroysTheOther) {
     plain_singleton* kept = Plain::Instance(world());
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->tag_value, 1);
-    EXPECT_EQ(logged("There is more than one instance of Singleton of type \"plain_singleton\". Keeping the first one. "
+    EXPECT_EQ(logged("There is more than one instance of Singleton of type \"plain_singleton\". Keeping the "
+                     "first one. "
                      "Destroying the others."),
               1u);
     rt_->step();

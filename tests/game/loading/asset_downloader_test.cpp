@@ -7,7 +7,7 @@ namespace download_test {
 namespace {
 
 class AssetDownloaderTest : public Game {
-protected:
+  protected:
     void SetUp() override {
         Game::SetUp();
         server_.route("/city.bundle", trickled(packed_level()));
@@ -23,13 +23,19 @@ TEST_F(AssetDownloaderTest, DownloadsThePackedLevelShowsItsProgressAndLoadsItsSc
     downloader().LoadLevel(1);
     EXPECT_EQ(rt().prefs().get_int("LoadGame"), 1);
     EXPECT_TRUE(world().find("/Downloader/Click")->get_component<engine::audio_source>()->is_playing());
-    ASSERT_TRUE(run_until([&] { return level_loaded(); }, 10s, [&] {
-        if (active("/Downloader/Progress/Percent")) percents.insert(text("/Downloader/Progress/Percent"));
-        if (active("/Downloader/Progress/Size")) sizes.insert(text("/Downloader/Progress/Size"));
-        panel_seen = panel_seen || active("/Downloader/Progress");
-        loading_seen = loading_seen || (active("/Downloader/LoadingScreen") && text("/Downloader/Progress/Status") == "LOADING");
-        if (text("/Downloader/Progress/Status") == "DOWNLOADING") highest_bar = std::max(highest_bar, slider("/Downloader/Progress/Bar"));
-    }));
+    ASSERT_TRUE(run_until([&] { return level_loaded(); }, 10s,
+                          [&] {
+                              if (active("/Downloader/Progress/Percent"))
+                                  percents.insert(text("/Downloader/Progress/Percent"));
+                              if (active("/Downloader/Progress/Size"))
+                                  sizes.insert(text("/Downloader/Progress/Size"));
+                              panel_seen = panel_seen || active("/Downloader/Progress");
+                              loading_seen =
+                                  loading_seen || (active("/Downloader/LoadingScreen") &&
+                                                   text("/Downloader/Progress/Status") == "LOADING");
+                              if (text("/Downloader/Progress/Status") == "DOWNLOADING")
+                                  highest_bar = std::max(highest_bar, slider("/Downloader/Progress/Bar"));
+                          }));
     EXPECT_TRUE(panel_seen);
     EXPECT_TRUE(percents.count("100.00%")) << "the percentage never reached 100.00%";
     EXPECT_GE(percents.size(), 3u) << "the percentage showed no steps on the way";
@@ -89,11 +95,12 @@ TEST_F(AssetDownloaderTest, SlowServerShowsTheProgressRisingStepByStep) {
     downloader().url2 = server_.url("/slow.bundle");
     std::vector<float> bars;
     downloader().Load();
-    ASSERT_TRUE(run_until([&] { return scene() == "CityBlock"; }, 10s, [&] {
-        if (text("/Downloader/Progress/Status") != "DOWNLOADING") return;
-        const float v = slider("/Downloader/Progress/Bar");
-        if (bars.empty() || bars.back() != v) bars.push_back(v);
-    }));
+    ASSERT_TRUE(run_until([&] { return scene() == "CityBlock"; }, 10s,
+                          [&] {
+                              if (text("/Downloader/Progress/Status") != "DOWNLOADING") return;
+                              const float v = slider("/Downloader/Progress/Bar");
+                              if (bars.empty() || bars.back() != v) bars.push_back(v);
+                          }));
     EXPECT_GE(bars.size(), 5u);
     EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end()));
 }
@@ -105,9 +112,11 @@ struct Fault {
 
 std::string traversal_bundle() {
     using net_test::TarEntry;
-    return net_test::make_tar({{"manifest.json", net_test::manifest_json({"scenes/Trap.json"}, {"scenes/Trap.json", "../escape.json"})},
-                               {"scenes/Trap.json", R"({"objects": []})"},
-                               {"../escape.json", "{}"}});
+    return net_test::make_tar(
+        {{"manifest.json",
+          net_test::manifest_json({"scenes/Trap.json"}, {"scenes/Trap.json", "../escape.json"})},
+         {"scenes/Trap.json", R"({"objects": []})"},
+         {"../escape.json", "{}"}});
 }
 
 class AssetDownloaderFault : public AssetDownloaderTest, public testing::WithParamInterface<Fault> {};
@@ -131,21 +140,29 @@ TEST_P(AssetDownloaderFault, ShowsTheErrorPanelAndLoadsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, AssetDownloaderFault,
-    testing::Values(Fault{"NotFound", [] { return net_test::Response{.status = 404, .body = "missing"}; }},
-                    Fault{"ResetMidBody",
-                          [] { return net_test::Response{.mode = net_test::Response::Mode::reset, .body = packed_level()}; }},
-                    Fault{"TruncatedBody",
-                          [] { return net_test::Response{.mode = net_test::Response::Mode::truncated, .body = packed_level()}; }},
-                    Fault{"CorruptBundle", [] { return net_test::Response{.body = std::string(700, '\x5a')}; }},
-                    Fault{"PathTraversalEntry", [] { return net_test::Response{.body = traversal_bundle()}; }}),
+    testing::Values(
+        Fault{"NotFound", [] { return net_test::Response{.status = 404, .body = "missing"}; }},
+        Fault{"ResetMidBody",
+              [] {
+                  return net_test::Response{.mode = net_test::Response::Mode::reset, .body = packed_level()};
+              }},
+        Fault{"TruncatedBody",
+              [] {
+                  return net_test::Response{.mode = net_test::Response::Mode::truncated,
+                                            .body = packed_level()};
+              }},
+        Fault{"CorruptBundle", [] { return net_test::Response{.body = std::string(700, '\x5a')}; }},
+        Fault{"PathTraversalEntry", [] { return net_test::Response{.body = traversal_bundle()}; }}),
     [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 TEST_F(AssetDownloaderTest, NetworkLostMidwayShowsTheErrorPanelAndResumeLoadsLater) {
     server_.route("/slow.bundle", trickled(packed_level(), 20ms));
     downloader().url2 = server_.url("/slow.bundle");
     downloader().Load();
-    ASSERT_TRUE(run_until([&] { return text("/Downloader/Progress/Percent") != "0%" &&
-                                       text("/Downloader/Progress/Percent") != "0.00%"; }));
+    ASSERT_TRUE(run_until([&] {
+        return text("/Downloader/Progress/Percent") != "0%" &&
+               text("/Downloader/Progress/Percent") != "0.00%";
+    }));
     rt().force_reachability(false);
     ASSERT_TRUE(run_until([&] { return active("/Downloader/Error"); }));
     frames(120);
@@ -177,7 +194,8 @@ TEST_F(AssetDownloaderTest, StopKeepsThePanelsAndLoadsNothingUntilResumed) {
     downloader().stopDonwloading();
     EXPECT_TRUE(downloader().stop);
     // The stopped requests go on in the background and fill the cache; nothing is loaded.
-    ASSERT_TRUE(run_until([&] { return downloads().is_cached(downloader().url2, 1) && downloads().active_downloads() == 0; }));
+    ASSERT_TRUE(run_until(
+        [&] { return downloads().is_cached(downloader().url2, 1) && downloads().active_downloads() == 0; }));
     frames(120);
     EXPECT_EQ(scene(), "MainMenu");
     EXPECT_FALSE(downloader().assetBundle);

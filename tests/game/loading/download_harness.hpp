@@ -34,10 +34,13 @@ inline std::string read_file(const std::filesystem::path& p) {
 }
 
 // The packed level bundle the game ships in content/bundles/.
-inline std::string packed_level() { return read_file(std::filesystem::path(HC_SOURCE_DIR) / "content/bundles/cityblock.bundle"); }
+inline std::string packed_level() {
+    return read_file(std::filesystem::path(HC_SOURCE_DIR) / "content/bundles/cityblock.bundle");
+}
 
 // The level bundle sent in small pieces, so the progress shows on the way.
-inline net_test::Response trickled(std::string body, std::chrono::milliseconds pause = 4ms, std::size_t chunk = 16) {
+inline net_test::Response trickled(std::string body, std::chrono::milliseconds pause = 4ms,
+                                   std::size_t chunk = 16) {
     net_test::Response r;
     r.mode = net_test::Response::Mode::trickle;
     r.body = std::move(body);
@@ -47,7 +50,7 @@ inline net_test::Response trickled(std::string body, std::chrono::milliseconds p
 }
 
 class Game : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         data_ = std::filesystem::path(testing::TempDir()) /
@@ -82,7 +85,9 @@ protected:
         EXPECT_TRUE(live) << "no live downloader";
         return *live;
     }
-    game::LevelController& level_select() { return *world().find("/LevelSelect")->get_component<game::LevelController>(); }
+    game::LevelController& level_select() {
+        return *world().find("/LevelSelect")->get_component<game::LevelController>();
+    }
 
     // Steps frames until `done` holds, at most `limit` of real time; `each` runs after every frame.
     bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s,
@@ -109,7 +114,9 @@ protected:
         auto* t = o ? o->get_component<engine::text_label>() : nullptr;
         return t ? t->text : "<no label at " + path + ">";
     }
-    float slider(const std::string& path) { return world().find(path)->get_component<engine::slider>()->value; }
+    float slider(const std::string& path) {
+        return world().find(path)->get_component<engine::slider>()->value;
+    }
     std::string scene() {
         const engine::SceneInfo* s = rt_->scenes().active_scene();
         return s ? s->name : "";

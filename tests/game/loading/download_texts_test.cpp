@@ -9,8 +9,9 @@ TEST(DownloadTexts, PercentHasTwoDecimalsAndAnythingAbove88ShowsFull) {
         float progress;
         const char* text;
     };
-    for (const Case& c : {Case{0.0f, "0.00%"}, Case{0.455f, "45.50%"}, Case{0.5f, "50.00%"}, Case{0.8799f, "87.99%"},
-                          Case{0.881f, "100.00%"}, Case{0.885f, "100.00%"}, Case{1.0f, "100.00%"}})
+    for (const Case& c :
+         {Case{0.0f, "0.00%"}, Case{0.455f, "45.50%"}, Case{0.5f, "50.00%"}, Case{0.8799f, "87.99%"},
+          Case{0.881f, "100.00%"}, Case{0.885f, "100.00%"}, Case{1.0f, "100.00%"}})
         EXPECT_EQ(game::download_percent_text(game::download_percent(c.progress)), c.text) << c.progress;
     EXPECT_FLOAT_EQ(game::download_percent(0.885f), 100.0f);
     EXPECT_FLOAT_EQ(game::download_percent(0.5f), 50.0f);

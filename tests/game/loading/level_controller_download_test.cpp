@@ -12,9 +12,11 @@ TEST_F(LevelControllerDownload, LoadsTheBundlesSceneAndStoresItsName) {
     level_select().url2 = server_.url("/city.bundle");
     std::set<std::string> percents;
     level_select().Load();
-    ASSERT_TRUE(run_until([&] { return scene() == "CityBlock"; }, 10s, [&] {
-        if (exists("/LevelSelect") && active("/LevelSelect/Progress/Percent")) percents.insert(text("/LevelSelect/Progress/Percent"));
-    }));
+    ASSERT_TRUE(run_until([&] { return scene() == "CityBlock"; }, 10s,
+                          [&] {
+                              if (exists("/LevelSelect") && active("/LevelSelect/Progress/Percent"))
+                                  percents.insert(text("/LevelSelect/Progress/Percent"));
+                          }));
     EXPECT_TRUE(percents.count("100.00%"));
     EXPECT_EQ(rt().prefs().get_string("path"), "CityBlock");
     EXPECT_EQ(rt().prefs().get_int("isLoadingComplete"), 1);

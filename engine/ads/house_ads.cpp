@@ -421,18 +421,25 @@ void HouseAds::advance_show() {
     const double elapsed = now() - s.started_at;
     const bool over = elapsed + 1e-9 >= s.seconds;
     const bool skippable = s.skip_after >= 0 && elapsed + 1e-9 >= s.skip_after;
+    // The overlay's parts change only when what they show changes.
     if (GameObject* root = overlay_.get()) {
         const Creative& c = settings_.creatives[s.creative];
-        if (GameObject* o = root->find_child("Countdown"))
-            if (auto* t = o->get_component<text_label>())
-                t->set_text(
-                    std::to_string(static_cast<long>(std::ceil(std::max(0.0, s.seconds - elapsed) - 1e-9))));
-        if (GameObject* o = root->find_child("Close")) o->set_active(over || skippable);
-        if (c.images.size() > 1)
-            if (GameObject* o = root->find_child("Creative"))
-                if (auto* img = o->get_component<image>())
-                    img->sprite.path =
-                        c.images[static_cast<std::size_t>(elapsed / c.frame_seconds) % c.images.size()];
+        const long left = static_cast<long>(std::ceil(std::max(0.0, s.seconds - elapsed) - 1e-9));
+        if (left != s.shown_countdown) {
+            s.shown_countdown = left;
+            if (GameObject* o = root->find_child("Countdown"))
+                if (auto* t = o->get_component<text_label>()) t->set_text(std::to_string(left));
+        }
+        if (GameObject* o = root->find_child("Close"); o && o->active_self() != (over || skippable))
+            o->set_active(over || skippable);
+        if (c.images.size() > 1) {
+            const std::size_t slide = static_cast<std::size_t>(elapsed / c.frame_seconds) % c.images.size();
+            if (slide != s.shown_slide) {
+                s.shown_slide = slide;
+                if (GameObject* o = root->find_child("Creative"))
+                    if (auto* img = o->get_component<image>()) img->sprite.path = c.images[slide];
+            }
+        }
     }
     if (s.interstitial && s.click_at >= 0 && !s.clicked && elapsed + 1e-9 >= s.click_at)
         click_requested_ = true;

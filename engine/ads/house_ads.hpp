@@ -88,6 +88,8 @@ class HouseAds final : public System, public AdvertisingService, public Intersti
         InterstitialEnding ending = InterstitialEnding::close;
         double started_at = -1;  // real time it appeared; < 0 while waiting
         bool clicked = false;
+        long shown_countdown = -1;
+        std::size_t shown_slide = 0;
     };
 
     enum class Ending { closed, screen_lost };

@@ -5,11 +5,11 @@
 
 namespace game {
 
-void RootMotionOff::on_state_enter() {
+void RootMotionOff::on_state_enter(std::string) {
     if (auto* a = get_component<engine::animator>()) a->root_motion = false;
 }
 
-void RootMotionOff::on_state_exit() {
+void RootMotionOff::on_state_exit(std::string) {
     if (auto* a = get_component<engine::animator>()) a->root_motion = true;
 }
 

@@ -40,7 +40,7 @@ class hero_controller : public character {
     // The forward speed multiplier while airborne; the game's powers reset it to 9 on every
     // grounded frame and raise it for gliding.
     float airborne_speed = 9.0f;
-    float air_control = 6.0f;      // how fast the air velocity follows the input, per second
+    float air_control = 10.0f;     // how fast the air velocity follows the input, per second
     float extra_gravity = -10.0f;  // velocity change per second added while airborne
     float ground_max_distance = 0.05f;
     float slope_limit = 45.0f;  // degrees; steeper ground slides the hero down

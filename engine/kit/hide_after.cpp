@@ -11,12 +11,16 @@ void hide_after::on_enable() {
 }
 
 void hide_after::hide() {
-    game_object().set_active(false);
+    if (destroy_object)
+        world().destroy(&game_object());
+    else
+        game_object().set_active(false);
 }
 
 void register_hide_after() {
     register_component<hide_after>("hide_after")
         .field("seconds", &hide_after::seconds)
+        .field("destroy_object", &hide_after::destroy_object)
         .op("hide", &hide_after::hide);
 }
 

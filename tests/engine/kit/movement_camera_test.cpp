@@ -152,9 +152,10 @@ TEST_F(InputYard, ChoosesTheCameraStateEvenWhileLocked) {
 
 TEST_F(Yard, HideAfterSwitchesTheObjectOffAndCountsAfreshOnEachShowing) {
     GameObject& effect = *world.create_object("Effect");
-    effect.add_component<hide_after>()->seconds = 1.0f;
-    // Created live: the first showing starts now.
-    run(0.9);
+    effect.set_active(false);
+    effect.add_component<hide_after>()->seconds = 0.8f;
+    effect.set_active(true);
+    run(0.7);
     EXPECT_TRUE(effect.active_self());
     run(0.2);
     EXPECT_FALSE(effect.active_self());
@@ -162,10 +163,23 @@ TEST_F(Yard, HideAfterSwitchesTheObjectOffAndCountsAfreshOnEachShowing) {
     run(0.5);
     effect.set_active(false);
     effect.set_active(true);
-    run(0.7);
+    run(0.6);
     EXPECT_TRUE(effect.active_self()) << "an earlier showing's count ended this one";
-    run(0.4);
+    run(0.3);
     EXPECT_FALSE(effect.active_self());
+}
+
+TEST_F(Yard, HideAfterCanDestroyASpawnedCopyInstead) {
+    GameObject& effect = *world.create_object("Copy");
+    effect.set_active(false);
+    hide_after* h = effect.add_component<hide_after>();
+    h->seconds = 0.5f;
+    h->destroy_object = true;
+    effect.set_active(true);
+    run(0.4);
+    EXPECT_NE(world.find("/Copy"), nullptr);
+    run(0.2);
+    EXPECT_EQ(world.find("/Copy"), nullptr);
 }
 
 }  // namespace

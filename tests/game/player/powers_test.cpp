@@ -258,6 +258,24 @@ TEST_F(Powers, RoarLocksTheInputAndPlaysTheRoar) {
     EXPECT_EQ(controller->input, Vec2(0, 1));
 }
 
+TEST_F(Powers, FirstLandingOnlyArmsTheDustSpawner) {
+    auto clouds = [&] {
+        int n = 0;
+        for (GameObject* r : rt.world().roots())
+            if (r->name() == "Dust" && !r->destroyed()) ++n;
+        return n;
+    };
+    powers->OnHitGround();
+    EXPECT_EQ(clouds(), 0);
+    EXPECT_FALSE(shown("/Hero/LandingDust"));
+    powers->OnHitGround();
+    EXPECT_EQ(clouds(), 1);
+    EXPECT_EQ(rt.world().find("/Dust")->position(), rt.world().find("/Hero/LandingDust")->position());
+    powers->OnHitGround();
+    EXPECT_EQ(clouds(), 2);
+    EXPECT_FALSE(shown("/Hero/LandingDust"));
+}
+
 TEST_F(Powers, TrailsFollowTheirEvents) {
     powers->TrailsOn();
     EXPECT_TRUE(shown("/Hero/TrailLeft"));

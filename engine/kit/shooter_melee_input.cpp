@@ -123,6 +123,7 @@ void shooter_melee_input::shooter_input() {
     const shooter_weapon* w = s->right_weapon();
     const bool pressed = in.button_down(shot_button);
     const bool wants_shot = w->automatic ? in.button(shot_button) : pressed;
+    if (!wants_shot && !pressed) return;
     if (can_shoot()) {
         if (wants_shot) {
             const Vec3 muzzle = w->muzzle_object().position();

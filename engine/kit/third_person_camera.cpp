@@ -62,7 +62,8 @@ void third_person_camera::late_update() {
 
 void third_person_camera::place(float dt) {
     const camera_state_values& w = wanted();
-    const float t = placed_ ? 1.0f - std::exp(-blend_speed * dt) : 1.0f;
+    const bool first = !placed_;
+    const float t = first ? 1.0f : 1.0f - std::exp(-blend_speed * dt);
     blended_.name = w.name;
     blended_.distance = ease(blended_.distance, w.distance, t);
     blended_.height = ease(blended_.height, w.height, t);
@@ -75,8 +76,11 @@ void third_person_camera::place(float dt) {
     GameObject* tgt = target.get();
     if (!tgt) return;
     placed_ = true;
+    const Vec3 at = tgt->position();
+    followed_ =
+        first || follow_speed <= 0.0f ? at : glm::mix(followed_, at, 1.0f - std::exp(-follow_speed * dt));
     const Quat rot = quat_from_euler_degrees(Vec3(pitch, yaw, 0.0f));
-    const Vec3 pivot = tgt->position() + Vec3(0, blended_.height, 0);
+    const Vec3 pivot = followed_ + Vec3(0, blended_.height, 0);
     const Vec3 wanted_pos = pivot + rot * Vec3(blended_.right, 0.0f, -blended_.distance);
     Vec3 pos = wanted_pos;
 
@@ -112,6 +116,7 @@ void register_third_person_camera() {
         .field("current_state", &third_person_camera::current_state)
         .field("look_speed", &third_person_camera::look_speed)
         .field("blend_speed", &third_person_camera::blend_speed)
+        .field("follow_speed", &third_person_camera::follow_speed)
         .field("clip_layers", &third_person_camera::clip_layers)
         .field("yaw", &third_person_camera::yaw)
         .field("pitch", &third_person_camera::pitch)

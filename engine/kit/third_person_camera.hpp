@@ -31,6 +31,9 @@ class third_person_camera : public Component {
     std::string current_state = "Default";
     Vec2 look_speed{180.0f, 120.0f};  // degrees per second at full stick deflection
     float blend_speed = 5.0f;
+    // How fast the view's pivot catches up with the target, per second (0: it stays on the target).
+    // Smooths out the steps of a target moved by the physics rate rather than the frame rate.
+    float follow_speed = 0.0f;
     int clip_layers = -1;  // what blocks the view
     float yaw = 0.0f;      // degrees about +Y; 0 looks along +Z
     float pitch = 10.0f;
@@ -56,6 +59,7 @@ class third_person_camera : public Component {
 
     camera_state_values blended_;
     bool placed_ = false;
+    Vec3 followed_{0.0f};  // the point the pivot rises from
     std::vector<RaycastHit> hits_;
 };
 

@@ -62,6 +62,20 @@ TEST_F(CameraYard, EasesToANamedStateAndIgnoresUnknownNames) {
     EXPECT_NEAR(glm::distance(cam.game_object().position(), Vec3(0, 1.0f, -7)), 0.0f, 1e-2f);
 }
 
+TEST_F(CameraYard, FollowSpeedLetsThePivotCatchUpWithAJump) {
+    GameObject& target = *world.create_object("Target");
+    third_person_camera& cam = camera(target);
+    cam.follow_speed = 10;
+    frame();
+    target.set_position(Vec3(0, 0, 1));
+    frame();
+    const float z = cam.game_object().position().z + 4.0f;
+    EXPECT_GT(z, 0.05f);
+    EXPECT_LT(z, 0.5f);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_NEAR(cam.game_object().position().z, -3.0f, 1e-3f);
+}
+
 TEST_F(CameraYard, SomethingSolidBehindPullsTheCameraIn) {
     GameObject& target = *world.create_object("Target");
     box("Wall", Vec3(0, 1.5f, -2), Vec3(4, 4, 0.2f));  // near face at z -1.9

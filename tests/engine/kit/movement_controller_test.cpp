@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 
 #include "movement_yard.hpp"
 
@@ -42,6 +43,7 @@ struct LedgeCase {
     const char* what;
     float overhang;  // of the capsule's axis beyond the ledge's edge
     bool grounded;
+    friend std::ostream& operator<<(std::ostream& o, const LedgeCase& c) { return o << c.what; }
 };
 
 class Ledge : public Yard, public testing::WithParamInterface<LedgeCase> {};
@@ -70,6 +72,9 @@ TEST_F(Yard, WallBesideTheHeroIsNoGround) {
 struct SlopeCase {
     float angle;
     bool sliding;
+    friend std::ostream& operator<<(std::ostream& o, const SlopeCase& c) {
+        return o << c.angle << " degrees";
+    }
 };
 
 class Slope : public Yard, public testing::WithParamInterface<SlopeCase> {};
@@ -125,6 +130,9 @@ TEST_F(Yard, LandingEndsTheGlideAtTheFirstGroundedStep) {
 // Extra gravity adds to the world's while airborne: the stomp dive's -100 falls far faster.
 struct FallCase {
     float extra_gravity;
+    friend std::ostream& operator<<(std::ostream& o, const FallCase& c) {
+        return o << "extra gravity " << c.extra_gravity;
+    }
 };
 
 class Fall : public Yard, public testing::WithParamInterface<FallCase> {};
@@ -169,6 +177,7 @@ struct StrafeCase {
     Locomotion type;
     bool strafing_flag;
     bool faces_camera;
+    friend std::ostream& operator<<(std::ostream& o, const StrafeCase& c) { return o << c.what; }
 };
 
 class Strafe : public Yard, public testing::WithParamInterface<StrafeCase> {};
@@ -231,6 +240,9 @@ TEST_F(Yard, AirborneSpeedIsTheSpeedOfAirControl) {
 struct CancelCase {
     float before;
     float after;
+    friend std::ostream& operator<<(std::ostream& o, const CancelCase& c) {
+        return o << c.before << " -> " << c.after;
+    }
 };
 
 class Cancel : public Yard, public testing::WithParamInterface<CancelCase> {};

@@ -71,7 +71,8 @@ void ai_controller::update() {
     if (blow_timer_ >= 0.0f) {
         blow_timer_ -= dt;
         if (blow_timer_ < 0.0f && target &&
-            glm::length(target->position() - game_object().position()) <= attack_distance + blow_reach_slack) {
+            glm::length(target->position() - game_object().position()) <=
+                attack_distance + blow_reach_slack) {
             Damage d;
             d.damage_value = attack_damage;
             d.sender = ObjectRef(&game_object());
@@ -82,8 +83,10 @@ void ai_controller::update() {
 
     if (target) {
         const float d = glm::length(target->position() - game_object().position());
-        if (d <= attack_distance) attack(*target, dt);
-        else chase(*target, d);
+        if (d <= attack_distance)
+            attack(*target, dt);
+        else
+            chase(*target, d);
     } else {
         patrol();
     }
@@ -91,7 +94,8 @@ void ai_controller::update() {
     if (auto* a = get_component<animator>()) {
         const nav_agent* n = agent();
         const float speed = n && n->enabled() ? glm::length(n->velocity()) : 0.0f;
-        a->set_float("InputVertical", chase_speed > 0.0f ? std::clamp(speed / chase_speed, 0.0f, 1.0f) : 0.0f);
+        a->set_float("InputVertical",
+                     chase_speed > 0.0f ? std::clamp(speed / chase_speed, 0.0f, 1.0f) : 0.0f);
     }
 }
 
@@ -177,8 +181,10 @@ void ai_controller::attack(GameObject& target, float dt) {
         a->set_int("AttackID", m ? m->attack_id : 0);
         a->set_trigger("WeakAttack");
     }
-    if (use_hit_volumes && m) m->begin_attack(false);
-    else blow_timer_ = attack_hit_delay;
+    if (use_hit_volumes && m)
+        m->begin_attack(false);
+    else
+        blow_timer_ = attack_hit_delay;
 }
 
 void ai_controller::patrol() {

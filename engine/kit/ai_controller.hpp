@@ -29,7 +29,7 @@ class sphere_collider;
 //
 // Switched off (its enable switch), it does nothing; its agent keeps whatever it had.
 class ai_controller : public character {
-public:
+  public:
     enum class State { idle, patrol, chase, attack, dead };
 
     float max_detect_distance = 10.0f;
@@ -61,11 +61,11 @@ public:
     // Whether `target` is detected now (distance, view cone, line of sight).
     bool can_see(const GameObject& target) const;
 
-protected:
+  protected:
     void on_damaged(const Damage& damage) override;
     void on_death() override;
 
-private:
+  private:
     void look_for_target();
     void chase(GameObject& target, float distance);
     void attack(GameObject& target, float dt);

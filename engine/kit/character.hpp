@@ -17,7 +17,7 @@ class animator;
 //
 // While a health guard is held (the infinite-health power-up), damage changes nothing.
 class character : public Component, public damage_receiver, public attack_receiver {
-public:
+  public:
     float max_health = 100.0f;
     float current_health = -1.0f;
     float max_stamina = 200.0f;
@@ -33,7 +33,9 @@ public:
 
     // Takes the hit: defence, health, hit reaction, death.
     virtual void take_damage(const Damage& damage, bool hit_reaction);
-    void receive_damage(const Damage& damage, bool hit_reaction) override { take_damage(damage, hit_reaction); }
+    void receive_damage(const Damage& damage, bool hit_reaction) override {
+        take_damage(damage, hit_reaction);
+    }
     // A melee hit is blocked only when the attacker stands in front of a blocking character.
     void receive_attack(const Damage& damage, GameObject* attacker) override;
 
@@ -53,14 +55,14 @@ public:
     }
     bool health_guarded() const { return health_guards_ > 0; }
 
-protected:
+  protected:
     animator* anim() const;
     // Hooks for the kit's characters, run after the base has acted.
     virtual void on_damaged(const Damage&) {}
     virtual void on_death() {}
     void die();
 
-private:
+  private:
     float recovery_wait_ = 0.0f;
     int health_guards_ = 0;
 };

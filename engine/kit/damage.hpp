@@ -11,7 +11,7 @@ class GameObject;
 // One hit: what a weapon, a fist, a fall or an enemy limb passes to what it hurts.
 struct Damage {
     int damage_value = 15;
-    float stamina_block_cost = 5.0f;     // stamina a blocking character pays instead of health
+    float stamina_block_cost = 5.0f;      // stamina a blocking character pays instead of health
     float stamina_recovery_delay = 1.0f;  // seconds the blocker's stamina then waits to recover
     bool ignore_defence = false;          // blocking does not stop it
     bool active_ragdoll = false;          // a receiver with a ragdoll goes limp from it
@@ -27,19 +27,19 @@ struct Damage {
 
 // Something that takes damage: characters, and relays on their body parts.
 class damage_receiver {
-public:
+  public:
     virtual void receive_damage(const Damage& damage, bool hit_reaction) = 0;
 
-protected:
+  protected:
     ~damage_receiver() = default;
 };
 
 // Something that takes melee hits with the attacker in hand (to block them or to relay them).
 class attack_receiver {
-public:
+  public:
     virtual void receive_attack(const Damage& damage, GameObject* attacker) = 0;
 
-protected:
+  protected:
     ~attack_receiver() = default;
 };
 

@@ -18,7 +18,7 @@ class character;
 // animation events; a volume that touches something while attacking hurts it once per attack
 // through the melee path (apply_melee_damage), with this fighter as the attacker.
 class melee_manager : public Component {
-public:
+  public:
     int attack_id = 0;  // the current attack set (0: bare hands); the animator's "AttackID"
     int weak_damage = 10;
     int strong_damage = 25;
@@ -52,7 +52,7 @@ public:
     // A hit volume of this fighter touched `other`.
     void volume_touched(Collider& other);
 
-private:
+  private:
     character* fighter() const;
     void set_volume(const std::string& name, bool on);
 
@@ -64,7 +64,7 @@ private:
 
 // On a hit volume: reports trigger entries to the melee manager on this object or above.
 class melee_hit_box : public Component {
-public:
+  public:
     void on_trigger_enter(Collider& other);
 };
 

@@ -42,14 +42,22 @@ constexpr Part humanoid_parts[] = {
     {HumanBone::hips, Shape::box, HumanBone::spine, 0.45f, 0.16f, Joint::none, 0, 0, 0, 0, 0},
     {HumanBone::chest, Shape::box, HumanBone::neck, 0.55f, 0.24f, Joint::cone, 1, 0, 25, 25, 20},
     {HumanBone::head, Shape::sphere, HumanBone::head, 0.17f, 0.08f, Joint::cone, 1, 0, 40, 40, 40},
-    {HumanBone::left_upper_arm, Shape::capsule, HumanBone::left_lower_arm, 0.08f, 0.03f, Joint::cone, 3, 2, 70, 70, 40},
-    {HumanBone::left_lower_arm, Shape::capsule, HumanBone::left_hand, 0.07f, 0.02f, Joint::hinge, 0, 2, -130, 0, 0},
-    {HumanBone::right_upper_arm, Shape::capsule, HumanBone::right_lower_arm, 0.08f, 0.03f, Joint::cone, 3, 2, 70, 70, 40},
-    {HumanBone::right_lower_arm, Shape::capsule, HumanBone::right_hand, 0.07f, 0.02f, Joint::hinge, 0, 2, -130, 0, 0},
-    {HumanBone::left_upper_leg, Shape::capsule, HumanBone::left_lower_leg, 0.1f, 0.12f, Joint::cone, 3, 2, 70, 30, 20},
-    {HumanBone::left_lower_leg, Shape::capsule, HumanBone::left_foot, 0.08f, 0.05f, Joint::hinge, 0, 2, 0, 130, 0},
-    {HumanBone::right_upper_leg, Shape::capsule, HumanBone::right_lower_leg, 0.1f, 0.12f, Joint::cone, 3, 2, 70, 30, 20},
-    {HumanBone::right_lower_leg, Shape::capsule, HumanBone::right_foot, 0.08f, 0.05f, Joint::hinge, 0, 2, 0, 130, 0},
+    {HumanBone::left_upper_arm, Shape::capsule, HumanBone::left_lower_arm, 0.08f, 0.03f, Joint::cone, 3, 2,
+     70, 70, 40},
+    {HumanBone::left_lower_arm, Shape::capsule, HumanBone::left_hand, 0.07f, 0.02f, Joint::hinge, 0, 2, -130,
+     0, 0},
+    {HumanBone::right_upper_arm, Shape::capsule, HumanBone::right_lower_arm, 0.08f, 0.03f, Joint::cone, 3, 2,
+     70, 70, 40},
+    {HumanBone::right_lower_arm, Shape::capsule, HumanBone::right_hand, 0.07f, 0.02f, Joint::hinge, 0, 2,
+     -130, 0, 0},
+    {HumanBone::left_upper_leg, Shape::capsule, HumanBone::left_lower_leg, 0.1f, 0.12f, Joint::cone, 3, 2, 70,
+     30, 20},
+    {HumanBone::left_lower_leg, Shape::capsule, HumanBone::left_foot, 0.08f, 0.05f, Joint::hinge, 0, 2, 0,
+     130, 0},
+    {HumanBone::right_upper_leg, Shape::capsule, HumanBone::right_lower_leg, 0.1f, 0.12f, Joint::cone, 3, 2,
+     70, 30, 20},
+    {HumanBone::right_lower_leg, Shape::capsule, HumanBone::right_foot, 0.08f, 0.05f, Joint::hinge, 0, 2, 0,
+     130, 0},
 };
 
 int dominant_axis(Vec3 v) {
@@ -121,8 +129,10 @@ void ragdoll::update() {
     // and turning it back on stands it up again (a dead character stays limp).
     const animator* a = get_component<animator>();
     if (!a) return;
-    if (!limp_ && !a->enabled()) go_limp();
-    else if (limp_ && a->enabled() && !(c && c->dead() && limp_on_death)) go_animated();
+    if (!limp_ && !a->enabled())
+        go_limp();
+    else if (limp_ && a->enabled() && !(c && c->dead() && limp_on_death))
+        go_animated();
 }
 
 void ragdoll::on_ragdoll_collision(const RagdollCollision& hit) {
@@ -196,10 +206,14 @@ void ragdoll::build_humanoid() {
         body* parent = bone->parent() ? bone->parent()->get_component_in_parent<body>() : nullptr;
         auto direction = [&](int which) {
             switch (which) {
-                case 0: return to_local * self.right();
-                case 1: return to_local * self.up();
-                case 2: return to_local * self.forward();
-                default: return glm::length(span) > 0.0f ? glm::normalize(span) : to_local * -self.up();
+                case 0:
+                    return to_local * self.right();
+                case 1:
+                    return to_local * self.up();
+                case 2:
+                    return to_local * self.forward();
+                default:
+                    return glm::length(span) > 0.0f ? glm::normalize(span) : to_local * -self.up();
             }
         };
         joint* j = nullptr;

@@ -31,11 +31,11 @@ struct RagdollCollision {
 // Damage reaches the character through apply_damage; the character's death makes the ragdoll limp
 // when limp_on_death is set, and so does a hit whose record asks for it.
 class ragdoll : public Component {
-public:
+  public:
     bool limp_on_death = true;
     bool build_on_awake = false;
-    float total_mass = 70.0f;            // shared among the bones a build makes
-    float impact_sound_speed = 3.0f;     // a limp bone meeting something this fast plays the sound
+    float total_mass = 70.0f;         // shared among the bones a build makes
+    float impact_sound_speed = 3.0f;  // a limp bone meeting something this fast plays the sound
     AssetRef impact_sound;
     Event on_limp;
 
@@ -62,7 +62,7 @@ public:
     // Impacts of limp bones that reached impact_sound_speed.
     int hard_impacts() const { return hard_impacts_; }
 
-private:
+  private:
     void collect_bones();
     void set_bones_kinematic(bool kinematic);
 

@@ -20,7 +20,7 @@ namespace engine {
 // While an ammunition guard is held (the infinite-bullets power-up), shots use no ammunition and
 // the ammunition check always passes.
 class shooter_manager : public Component {
-public:
+  public:
     ObjectRef right_hand;
     bool hip_fire = true;     // may shoot without aiming
     bool auto_reload = true;  // an empty clip reloads by itself
@@ -61,7 +61,7 @@ public:
     }
     bool ammo_guarded() const { return ammo_guards_ > 0; }
 
-private:
+  private:
     void weapons(std::vector<shooter_weapon*>& out) const;
     void hit(shooter_weapon& w, Vec3 origin, Vec3 direction);
 

@@ -32,7 +32,7 @@ class shooter_manager;
 // Camera: "Aiming" while aiming with a weapon (when the camera has it); where the kit falls back to
 // its default state, "RageMode" while the hero's powers report rage mode, else "Default".
 class shooter_melee_input : public third_person_input {
-public:
+  public:
     Handle<shooter_manager> shooter;  // this object's when unset
     Handle<melee_manager> melee;      // this object's when unset
     std::string shot_button = "shoot";
@@ -49,12 +49,12 @@ public:
     // Nothing solid between the hero's chest and the held weapon's muzzle.
     bool aim_clear() const;
 
-protected:
+  protected:
     void read_input() override;
     std::string_view camera_state() const override;
     std::string_view default_camera_state() const override;
 
-private:
+  private:
     void shooter_input();
     void melee_input();
     bool grounded_parameter() const;

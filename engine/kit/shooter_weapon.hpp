@@ -8,7 +8,7 @@ namespace engine {
 // A gun: the values a shooter manager fires it by. It sits on the weapon's own object, a child of
 // the hand that holds it.
 class shooter_weapon : public Component {
-public:
+  public:
     int damage = 20;
     float range = 100.0f;
     float shot_interval = 0.25f;  // seconds between shots: what the shot timer counts down

@@ -6,7 +6,7 @@
 namespace game {
 
 class ShootingAI : public engine::Component {
-public:
+  public:
     int Health = 0;
 
     void Damage(int damage) { Health -= damage; }

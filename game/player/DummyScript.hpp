@@ -5,7 +5,7 @@
 namespace game {
 
 class DummyScript : public engine::Component {
-public:
+  public:
     void TrailsOff() {}
 };
 

@@ -5,14 +5,30 @@
 
 namespace game {
 
-void IAmPlayer::ShowRightHand() { set_shown(rightHand, true); }
-void IAmPlayer::HideRightHand() { set_shown(rightHand, false); }
-void IAmPlayer::ShowLeftHand() { set_shown(leftHand, true); }
-void IAmPlayer::HideLeftHand() { set_shown(leftHand, false); }
-void IAmPlayer::ShowRightLeg() { set_shown(rightLeg, true); }
-void IAmPlayer::HideRightLeg() { set_shown(rightLeg, false); }
-void IAmPlayer::ShowLeftLeg() { set_shown(leftLeg, true); }
-void IAmPlayer::HideLeftLeg() { set_shown(leftLeg, false); }
+void IAmPlayer::ShowRightHand() {
+    set_shown(rightHand, true);
+}
+void IAmPlayer::HideRightHand() {
+    set_shown(rightHand, false);
+}
+void IAmPlayer::ShowLeftHand() {
+    set_shown(leftHand, true);
+}
+void IAmPlayer::HideLeftHand() {
+    set_shown(leftHand, false);
+}
+void IAmPlayer::ShowRightLeg() {
+    set_shown(rightLeg, true);
+}
+void IAmPlayer::HideRightLeg() {
+    set_shown(rightLeg, false);
+}
+void IAmPlayer::ShowLeftLeg() {
+    set_shown(leftLeg, true);
+}
+void IAmPlayer::HideLeftLeg() {
+    set_shown(leftLeg, false);
+}
 
 void register_IAmPlayer() {
     engine::register_component<IAmPlayer>("IAmPlayer")

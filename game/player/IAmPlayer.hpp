@@ -5,7 +5,7 @@
 namespace game {
 
 class IAmPlayer : public engine::Component {
-public:
+  public:
     engine::ObjectRef rightHand;
     engine::ObjectRef leftHand;
     engine::ObjectRef rightLeg;

@@ -29,7 +29,8 @@ void InfiniteBulletsEffect::on_disable() {
 }
 
 void register_InfiniteBulletsEffect() {
-    engine::register_component<InfiniteBulletsEffect>("InfiniteBulletsEffect").field("hero", &InfiniteBulletsEffect::hero);
+    engine::register_component<InfiniteBulletsEffect>("InfiniteBulletsEffect")
+        .field("hero", &InfiniteBulletsEffect::hero);
 }
 
 }  // namespace game

@@ -7,14 +7,14 @@
 namespace game {
 
 class InfiniteBulletsEffect : public engine::Component {
-public:
+  public:
     engine::ObjectRef hero;  // the object tagged "Player" when unset
 
     void on_enable();
     void on_disable();
     void update();
 
-private:
+  private:
     void take_hold();
     engine::Handle<engine::shooter_manager> held_;
 };

@@ -29,7 +29,8 @@ void InfiniteHealthEffect::on_disable() {
 }
 
 void register_InfiniteHealthEffect() {
-    engine::register_component<InfiniteHealthEffect>("InfiniteHealthEffect").field("hero", &InfiniteHealthEffect::hero);
+    engine::register_component<InfiniteHealthEffect>("InfiniteHealthEffect")
+        .field("hero", &InfiniteHealthEffect::hero);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 namespace game {
 
 class InstantiateParticleEffect : public engine::Component {
-public:
+  public:
     engine::TemplateRef particle;
     bool once = false;
 

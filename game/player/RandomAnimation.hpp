@@ -6,7 +6,7 @@
 namespace game {
 
 class RandomAnimation : public engine::Component {
-public:
+  public:
     engine::Handle<engine::animator> animator;
 
     void start();

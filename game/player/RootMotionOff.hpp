@@ -7,7 +7,7 @@
 namespace game {
 
 class RootMotionOff : public engine::Component {
-public:
+  public:
     float ColliderTestTime = 0;
 
     // The animator names the state entered or left.

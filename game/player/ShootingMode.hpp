@@ -7,7 +7,7 @@
 namespace game {
 
 class ShootingMode : public engine::Component {
-public:
+  public:
     engine::Handle<engine::shooter_manager> ShooterManager;
     engine::Handle<engine::hero_controller> ThirdPersonController;
     float lastShot = 0;

@@ -11,7 +11,7 @@ namespace game {
 class vCollisionMessage : public engine::Component,
                           public engine::damage_receiver,
                           public engine::attack_receiver {
-public:
+  public:
     engine::Handle<engine::ragdoll> ragdoll;
     bool inAddDamage = false;
     float damageMultiplier = 1;
@@ -27,12 +27,14 @@ public:
     void OnReceiveAttack(const engine::Damage& damage, engine::GameObject* attacker);
     void ResetAddDamage();
 
-    void receive_damage(const engine::Damage& damage, bool hit_reaction) override { TakeDamage(damage, hit_reaction); }
+    void receive_damage(const engine::Damage& damage, bool hit_reaction) override {
+        TakeDamage(damage, hit_reaction);
+    }
     void receive_attack(const engine::Damage& damage, engine::GameObject* attacker) override {
         OnReceiveAttack(damage, attacker);
     }
 
-private:
+  private:
     bool ragdoll_alive() const;
 };
 

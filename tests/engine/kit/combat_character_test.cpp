@@ -127,7 +127,7 @@ TEST_F(Characters, MeleeBlockHoldsOnlyAgainstAnAttackerInFront) {
 
 // Records what reached it through each path.
 class relay_probe : public Component, public damage_receiver, public attack_receiver {
-public:
+  public:
     int damaged = 0, attacked = 0;
     GameObject* attacker = nullptr;
     void receive_damage(const Damage&, bool) override { ++damaged; }
@@ -138,7 +138,7 @@ public:
 };
 
 class damage_only_probe : public Component, public damage_receiver {
-public:
+  public:
     int damaged = 0;
     void receive_damage(const Damage&, bool) override { ++damaged; }
 };

@@ -5,7 +5,7 @@ namespace {
 
 // The game's power controller as the input sees it.
 class rage_probe : public Component, public hero_powers {
-public:
+  public:
     bool rage = false;
     bool rage_mode_on() const override { return rage; }
 };

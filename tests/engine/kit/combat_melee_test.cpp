@@ -32,8 +32,8 @@ struct Melee : Arena {
 TEST_F(Melee, HitVolumesStartOffAndAttacksSpendStaminaWhileItLasts) {
     EXPECT_FALSE(fist->active_self());
     fighter->current_stamina = 20;
-    EXPECT_TRUE(melee->can_attack(false));   // 10 of 20
-    EXPECT_FALSE(melee->can_attack(true));   // 25 of 20
+    EXPECT_TRUE(melee->can_attack(false));  // 10 of 20
+    EXPECT_FALSE(melee->can_attack(true));  // 25 of 20
     EXPECT_FALSE(melee->begin_attack(true));
     EXPECT_FALSE(melee->is_attacking());
     EXPECT_TRUE(melee->begin_attack(false));
@@ -88,7 +88,7 @@ TEST_F(Melee, VolumeHurtsAnOpponentOncePerAttackAndNotOutsideAttacks) {
 
 // Keeps the melee records it is handed.
 class attack_probe : public Component, public attack_receiver {
-public:
+  public:
     std::vector<Damage> seen;
     GameObject* attacker = nullptr;
     void receive_attack(const Damage& d, GameObject* a) override {

@@ -1,6 +1,6 @@
-#include "combat_world.hpp"
-
 #include <cmath>
+
+#include "combat_world.hpp"
 
 namespace combat_test {
 namespace {
@@ -15,14 +15,22 @@ struct Ragdolls : Arena {
             Vec3 local;
         };
         const Bone bones[] = {
-            {"Hips", nullptr, {0, 1.0f, 0}},          {"Spine", "Hips", {0, 0.1f, 0}},
-            {"Chest", "Spine", {0, 0.2f, 0}},         {"Neck", "Chest", {0, 0.28f, 0}},
-            {"Head", "Neck", {0, 0.1f, 0}},           {"LeftUpperArm", "Chest", {0.23f, 0.22f, 0}},
-            {"LeftLowerArm", "LeftUpperArm", {0, -0.28f, 0}}, {"LeftHand", "LeftLowerArm", {0, -0.25f, 0}},
-            {"RightUpperArm", "Chest", {-0.23f, 0.22f, 0}}, {"RightLowerArm", "RightUpperArm", {0, -0.28f, 0}},
-            {"RightHand", "RightLowerArm", {0, -0.25f, 0}}, {"LeftUpperLeg", "Hips", {0.1f, -0.05f, 0}},
-            {"LeftLowerLeg", "LeftUpperLeg", {0, -0.43f, 0}}, {"LeftFoot", "LeftLowerLeg", {0, -0.43f, 0}},
-            {"RightUpperLeg", "Hips", {-0.1f, -0.05f, 0}}, {"RightLowerLeg", "RightUpperLeg", {0, -0.43f, 0}},
+            {"Hips", nullptr, {0, 1.0f, 0}},
+            {"Spine", "Hips", {0, 0.1f, 0}},
+            {"Chest", "Spine", {0, 0.2f, 0}},
+            {"Neck", "Chest", {0, 0.28f, 0}},
+            {"Head", "Neck", {0, 0.1f, 0}},
+            {"LeftUpperArm", "Chest", {0.23f, 0.22f, 0}},
+            {"LeftLowerArm", "LeftUpperArm", {0, -0.28f, 0}},
+            {"LeftHand", "LeftLowerArm", {0, -0.25f, 0}},
+            {"RightUpperArm", "Chest", {-0.23f, 0.22f, 0}},
+            {"RightLowerArm", "RightUpperArm", {0, -0.28f, 0}},
+            {"RightHand", "RightLowerArm", {0, -0.25f, 0}},
+            {"LeftUpperLeg", "Hips", {0.1f, -0.05f, 0}},
+            {"LeftLowerLeg", "LeftUpperLeg", {0, -0.43f, 0}},
+            {"LeftFoot", "LeftLowerLeg", {0, -0.43f, 0}},
+            {"RightUpperLeg", "Hips", {-0.1f, -0.05f, 0}},
+            {"RightLowerLeg", "RightUpperLeg", {0, -0.43f, 0}},
             {"RightFoot", "RightLowerLeg", {0, -0.43f, 0}},
         };
         for (const Bone& b : bones) {

@@ -21,7 +21,7 @@ using namespace engine;
 
 // Counts the calls of its operation "hit": bound to character events.
 class event_probe : public Component {
-public:
+  public:
     int calls = 0;
     void hit() { ++calls; }
 };

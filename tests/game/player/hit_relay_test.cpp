@@ -10,7 +10,7 @@ namespace {
 
 // A character that keeps every record it takes.
 class recording_character : public character {
-public:
+  public:
     std::vector<Damage> taken;
     void take_damage(const Damage& d, bool hit_reaction) override {
         taken.push_back(d);
@@ -46,7 +46,8 @@ struct Relay : Game {
         return *world.find(std::string("/Enemy/") + bone)->get_component<game::vCollisionMessage>();
     }
     void hit(const char* bone, Vec3 relative_velocity, Vec3 point = Vec3(0.1f, 1.2f, 0.3f)) {
-        std::vector<physics::ContactPoint> contacts{{point, Vec3(0, 1, 0), 0.0f}, {Vec3(9), Vec3(0, 1, 0), 0.0f}};
+        std::vector<physics::ContactPoint> contacts{{point, Vec3(0, 1, 0), 0.0f},
+                                                    {Vec3(9), Vec3(0, 1, 0), 0.0f}};
         Collision c{other->get_component<box_collider>(), nullptr, relative_velocity, contacts};
         relay(bone).on_collision_enter(c);
     }
@@ -60,8 +61,8 @@ struct ImpactCase {
 
 TEST_F(Relay, ImpactDamageIsTheSignedSumOfTheRelativeVelocityBeyondTen) {
     const ImpactCase cases[] = {
-        {{6, 6, -1}, true, 1},      {{20, -20, 5}, false, 0},  {{10, 0, 0}, false, 0},
-        {{-10, 0, 0}, false, 0},    {{10.9f, 0, 0}, true, 0},  {{-4, -4, -7.5f}, true, 5},
+        {{6, 6, -1}, true, 1},       {{20, -20, 5}, false, 0}, {{10, 0, 0}, false, 0},
+        {{-10, 0, 0}, false, 0},     {{10.9f, 0, 0}, true, 0}, {{-4, -4, -7.5f}, true, 5},
         {{0, 0, 130.2f}, true, 120},
     };
     ragdolled({"Hips"});

@@ -108,6 +108,20 @@ TEST_F(HeroInput, ShotWaitsForTheTimerAndForAReloadToEnd) {
     EXPECT_EQ(ammo(), 10);
 }
 
+TEST_F(HeroInput, GunPressedIntoAWallDoesNotFire) {
+    make_hero(Vec3(0));
+    GameObject& wall = box("Wall", Vec3(0, 1.5f, 0.45f), Vec3(4, 3, 0.1f));  // between chest and muzzle
+    frames(2);
+    EXPECT_FALSE(input->aim_clear());
+    press("shoot");
+    EXPECT_EQ(ammo(), 12);
+    wall.set_position(Vec3(0, 1.5f, 3));
+    frames(2);
+    EXPECT_TRUE(input->aim_clear());
+    press("shoot");
+    EXPECT_EQ(ammo(), 11);
+}
+
 TEST_F(HeroInput, StrongAttackOnTheGroundPicksAnAttackTypeFromOneToFifteen) {
     make_hero(Vec3(0));
     std::vector<int> seen;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/player/InfiniteBulletsEffect.hpp"
+#include "game/player/InfiniteHealthEffect.hpp"
 #include "game/player/InstantiateParticleEffect.hpp"
 #include "game/player/RandomAnimation.hpp"
 #include "game/player/RootMotionOff.hpp"
@@ -76,6 +78,35 @@ TEST_F(HeroBody, PuttingTheWeaponAwayEndsStrafeOnlyAtOnceAndStopsStrafing) {
     frames(1);
     EXPECT_EQ(hero->locomotion_type, Locomotion::free_with_strafe);
     EXPECT_FALSE(hero->is_strafing);
+}
+
+TEST_F(Game, PowerUpEffectsHoldTheHeroOnlyWhileTheirObjectsAreOn) {
+    GameObject& effects = object("Effects");
+    GameObject& bullets = object("InfiniteBullets", Vec3(0), &effects);
+    GameObject& health = object("InfiniteHealth", Vec3(0), &effects);
+    bullets.add_component<game::InfiniteBulletsEffect>();
+    health.add_component<game::InfiniteHealthEffect>();
+    // Switched on before the hero comes into play: they take hold when he does.
+    frames(1);
+    GameObject& hero = object("Hero");
+    hero.set_tag("Player");
+    auto* c = hero.add_component<character>();
+    auto* s = hero.add_component<shooter_manager>();
+    EXPECT_FALSE(c->health_guarded());
+    frames(1);
+    EXPECT_TRUE(c->health_guarded());
+    EXPECT_TRUE(s->ammo_guarded());
+
+    bullets.set_active(false);
+    EXPECT_FALSE(s->ammo_guarded());
+    EXPECT_TRUE(c->health_guarded());
+    effects.set_active(false);
+    EXPECT_FALSE(c->health_guarded());
+    c->take_damage(Damage{}, true);
+    EXPECT_FLOAT_EQ(c->current_health, 85.0f);
+    effects.set_active(true);
+    EXPECT_TRUE(c->health_guarded());
+    EXPECT_FALSE(s->ammo_guarded());  // its own object is still off
 }
 
 TEST_F(Game, ParticleSpawnerSpawnsNothingAtItsFirstSwitchOnThenOneCopyEachTime) {

@@ -102,8 +102,11 @@ void animator::bind() {
                 }
                 BehaviourOps ops;
                 ops.type = t;
+                // Behaviours take the state's name, or nothing.
                 ops.enter = t->find_operation("on_state_enter", ArgKind::string);
+                if (!ops.enter) ops.enter = t->find_operation("on_state_enter", ArgKind::none);
                 ops.exit = t->find_operation("on_state_exit", ArgKind::string);
+                if (!ops.exit) ops.exit = t->find_operation("on_state_exit", ArgKind::none);
                 behaviours_[l][s].push_back(ops);
             }
     }

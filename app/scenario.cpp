@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/registry.hpp"
@@ -206,6 +207,24 @@ bool evaluate_expression(Runtime& rt, const std::string& expr, std::string& valu
         auto* c = component_at("playing:", "audio_source");
         if (!c) return false;
         value = static_cast<engine::audio_source*>(c)->audible() ? "1" : "0";
+        return true;
+    }
+    if (prefix("anim:")) {
+        std::string path;
+        std::vector<std::string> parts;
+        if (!split_right(after("anim:"), 1, path, parts)) return error = "expected anim:PATH:PARAMETER", false;
+        engine::GameObject* o = need_object(path);
+        if (!o) return false;
+        auto* a = o->get_component<engine::animator>();
+        const engine::anim::AnimatorState* st = a ? a->state() : nullptr;
+        if (!st) return error = "no running animator at " + path, false;
+        const int id = st->parameter_id(parts[0]);
+        if (id < 0) return error = "the animator at " + path + " has no parameter " + parts[0], false;
+        switch (st->controller().parameters()[id].type) {
+            case engine::anim::ParameterType::float_: value = format_number(st->get_float(id)); break;
+            case engine::anim::ParameterType::int_: value = std::to_string(st->get_int(id)); break;
+            default: value = st->get_bool(id) ? "1" : "0"; break;
+        }
         return true;
     }
     if (expr == "timescale") return value = format_number(w.time().time_scale()), true;

@@ -12,7 +12,8 @@ bool describe(std::ostream& out, const std::string& type) {
         for (const auto& f : t.fields) out << "    " << f.name << " : " << f.kind << "\n";
         if (!t.operations.empty()) out << "  operations:\n";
         for (const auto& o : t.operations)
-            out << "    " << o.name << "(" << (o.arg == engine::ArgKind::none ? "" : engine::arg_kind_name(o.arg)) << ")\n";
+            out << "    " << o.name << "("
+                << (o.arg == engine::ArgKind::none ? "" : engine::arg_kind_name(o.arg)) << ")\n";
     };
     if (type.empty()) {
         out << "Component types (use --describe TYPE for fields and operations):\n";

@@ -20,7 +20,8 @@ std::filesystem::path default_content_dir() {
 }
 
 std::filesystem::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "herocity";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "herocity";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "herocity";
     return std::filesystem::temp_directory_path() / "herocity";
@@ -36,7 +37,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     std::error_code ec;
     if (!options_.memory_prefs) {
         std::filesystem::create_directories(options_.data_dir / "logs", ec);
-        log_file_ = std::make_unique<std::ofstream>(options_.data_dir / "logs" / "last-run.log", std::ios::trunc);
+        log_file_ =
+            std::make_unique<std::ofstream>(options_.data_dir / "logs" / "last-run.log", std::ios::trunc);
     }
     const bool echo = options_.echo_log;
     std::ofstream* file = log_file_ && *log_file_ ? log_file_.get() : nullptr;
@@ -63,7 +65,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     engine::install_modules(w);
     install_downloads(*this);
     if (!options_.memory_prefs)
-        if (auto* nav = w.service<engine::NavigationSystem>()) nav->set_cache_directory(options_.data_dir / "navmesh");
+        if (auto* nav = w.service<engine::NavigationSystem>())
+            nav->set_cache_directory(options_.data_dir / "navmesh");
     startup_error_ = scenes_->load_build_list();
     if (!startup_error_.empty()) w.log().error(startup_error_);
 }
@@ -77,13 +80,17 @@ bool Runtime::load_first_scene(const std::string& name_or_index) {
     bool ok;
     char* end = nullptr;
     long index = std::strtol(name_or_index.c_str(), &end, 10);
-    if (!name_or_index.empty() && end && *end == '\0') ok = scenes_->load(static_cast<int>(index));
-    else ok = scenes_->load(name_or_index);
+    if (!name_or_index.empty() && end && *end == '\0')
+        ok = scenes_->load(static_cast<int>(index));
+    else
+        ok = scenes_->load(name_or_index);
     // Requested loads happen in the end-of-frame phase; run it now, before the first frame.
     scenes_->run(*world_, engine::Phase::end_of_frame);
     return ok && scenes_->active_scene() != nullptr;
 }
 
-void Runtime::step() { world_->step(options_.dt); }
+void Runtime::step() {
+    world_->step(options_.dt);
+}
 
 }  // namespace app

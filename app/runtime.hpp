@@ -27,7 +27,7 @@ struct RuntimeOptions {
 };
 
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeOptions options);
     ~Runtime();
 
@@ -49,7 +49,7 @@ public:
     // Reachability override for downloads: std::nullopt returns to real detection.
     std::function<void(std::optional<bool>)> force_reachability;
 
-private:
+  private:
     RuntimeOptions options_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::PreferenceStore> prefs_;

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
@@ -66,12 +65,18 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
 // Command name → allowed argument counts (min, max).
 const std::map<std::string, std::pair<int, int>>& commands() {
     static const std::map<std::string, std::pair<int, int>> c = {
-        {"seed", {1, 1}},         {"dt", {1, 1}},           {"pref-int", {2, 2}},    {"pref-float", {2, 2}},
-        {"pref-string", {2, 2}},  {"pref-delete-all", {0, 0}}, {"load", {1, 1}},     {"load-additive", {1, 1}},
-        {"frames", {1, 1}},       {"wait", {1, 1}},         {"call", {3, 4}},        {"click", {1, 1}},
-        {"set", {4, 4}},          {"move", {4, 4}},         {"destroy", {1, 1}},     {"show", {1, 1}},
-        {"hide", {1, 1}},         {"print", {1, 1}},        {"expect", {3, 3}},      {"stick", {3, 3}},
-        {"press", {1, 1}},        {"release", {1, 1}},      {"mouse-down", {1, 1}},  {"mouse-up", {1, 1}},
+        {"seed", {1, 1}},        {"dt", {1, 1}},
+        {"pref-int", {2, 2}},    {"pref-float", {2, 2}},
+        {"pref-string", {2, 2}}, {"pref-delete-all", {0, 0}},
+        {"load", {1, 1}},        {"load-additive", {1, 1}},
+        {"frames", {1, 1}},      {"wait", {1, 1}},
+        {"call", {3, 4}},        {"click", {1, 1}},
+        {"set", {4, 4}},         {"move", {4, 4}},
+        {"destroy", {1, 1}},     {"show", {1, 1}},
+        {"hide", {1, 1}},        {"print", {1, 1}},
+        {"expect", {3, 3}},      {"stick", {3, 3}},
+        {"press", {1, 1}},       {"release", {1, 1}},
+        {"mouse-down", {1, 1}},  {"mouse-up", {1, 1}},
         {"net", {1, 1}},
     };
     return c;
@@ -161,7 +166,8 @@ bool evaluate_expression(Runtime& rt, const std::string& expr, std::string& valu
     if (prefix("field:")) {
         std::string path;
         std::vector<std::string> parts;
-        if (!split_right(after("field:"), 2, path, parts)) return error = "expected field:PATH:COMPONENT:FIELD", false;
+        if (!split_right(after("field:"), 2, path, parts))
+            return error = "expected field:PATH:COMPONENT:FIELD", false;
         engine::GameObject* o = need_object(path);
         if (!o) return false;
         engine::Component* c = find_component(*o, parts[0]);
@@ -174,14 +180,19 @@ bool evaluate_expression(Runtime& rt, const std::string& expr, std::string& valu
     if (prefix("position:")) {
         std::string path;
         std::vector<std::string> parts;
-        if (!split_right(after("position:"), 1, path, parts)) return error = "expected position:PATH:x|y|z", false;
+        if (!split_right(after("position:"), 1, path, parts))
+            return error = "expected position:PATH:x|y|z", false;
         engine::GameObject* o = need_object(path);
         if (!o) return false;
         const engine::Vec3 p = o->position();
-        if (parts[0] == "x") value = format_number(p.x);
-        else if (parts[0] == "y") value = format_number(p.y);
-        else if (parts[0] == "z") value = format_number(p.z);
-        else return error = "position axis is x, y or z", false;
+        if (parts[0] == "x")
+            value = format_number(p.x);
+        else if (parts[0] == "y")
+            value = format_number(p.y);
+        else if (parts[0] == "z")
+            value = format_number(p.z);
+        else
+            return error = "position axis is x, y or z", false;
         return true;
     }
     auto component_at = [&](const char* p, const char* type) -> engine::Component* {
@@ -212,7 +223,8 @@ bool evaluate_expression(Runtime& rt, const std::string& expr, std::string& valu
     if (prefix("anim:")) {
         std::string path;
         std::vector<std::string> parts;
-        if (!split_right(after("anim:"), 1, path, parts)) return error = "expected anim:PATH:PARAMETER", false;
+        if (!split_right(after("anim:"), 1, path, parts))
+            return error = "expected anim:PATH:PARAMETER", false;
         engine::GameObject* o = need_object(path);
         if (!o) return false;
         auto* a = o->get_component<engine::animator>();
@@ -221,9 +233,15 @@ bool evaluate_expression(Runtime& rt, const std::string& expr, std::string& valu
         const int id = st->parameter_id(parts[0]);
         if (id < 0) return error = "the animator at " + path + " has no parameter " + parts[0], false;
         switch (st->controller().parameters()[id].type) {
-            case engine::anim::ParameterType::float_: value = format_number(st->get_float(id)); break;
-            case engine::anim::ParameterType::int_: value = std::to_string(st->get_int(id)); break;
-            default: value = st->get_bool(id) ? "1" : "0"; break;
+            case engine::anim::ParameterType::float_:
+                value = format_number(st->get_float(id));
+                break;
+            case engine::anim::ParameterType::int_:
+                value = std::to_string(st->get_int(id));
+                break;
+            default:
+                value = st->get_bool(id) ? "1" : "0";
+                break;
         }
         return true;
     }
@@ -272,7 +290,8 @@ bool Scenario::parse(const std::string& name, const std::string& text, Scenario&
             if (args < it->second.first || args > it->second.second) {
                 error = name + ":" + std::to_string(number) + ": " + tokens[0].text + " takes " +
                         std::to_string(it->second.first) +
-                        (it->second.first == it->second.second ? "" : " to " + std::to_string(it->second.second)) +
+                        (it->second.first == it->second.second ? ""
+                                                               : " to " + std::to_string(it->second.second)) +
                         " arguments, got " + std::to_string(args);
                 return false;
             }
@@ -287,12 +306,16 @@ bool Scenario::parse(const std::string& name, const std::string& text, Scenario&
             };
             double d;
             long long n;
-            if ((cmd == "frames" || cmd == "mouse-down" || cmd == "mouse-up" || cmd == "seed") && !parse_int(tokens[1].text, n))
+            if ((cmd == "frames" || cmd == "mouse-down" || cmd == "mouse-up" || cmd == "seed") &&
+                !parse_int(tokens[1].text, n))
                 return bad(cmd + " takes a whole number");
-            if ((cmd == "wait" || cmd == "dt") && (!parse_number(tokens[1].text, d) || d < 0 || (cmd == "dt" && d == 0)))
+            if ((cmd == "wait" || cmd == "dt") &&
+                (!parse_number(tokens[1].text, d) || d < 0 || (cmd == "dt" && d == 0)))
                 return bad(cmd + " takes a positive number of seconds");
-            if (cmd == "pref-int" && !parse_int(tokens[2].text, n)) return bad("pref-int takes an integer value");
-            if (cmd == "pref-float" && !parse_number(tokens[2].text, d)) return bad("pref-float takes a number");
+            if (cmd == "pref-int" && !parse_int(tokens[2].text, n))
+                return bad("pref-int takes an integer value");
+            if (cmd == "pref-float" && !parse_number(tokens[2].text, d))
+                return bad("pref-float takes a number");
             if (cmd == "move")
                 for (int i = 2; i <= 4; ++i)
                     if (!parse_number(tokens[i].text, d)) return bad("move takes PATH X Y Z");
@@ -330,7 +353,8 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
     auto ensure_started = [&] {
         if (started) return;
         started = true;
-        if (!rt.load_first_scene(first_scene)) out << name_ << ": first scene \"" << first_scene << "\" did not load\n";
+        if (!rt.load_first_scene(first_scene))
+            out << name_ << ": first scene \"" << first_scene << "\" did not load\n";
     };
 
     for (const ScenarioLine& line : lines_) {
@@ -358,13 +382,16 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
         } else if (cmd == "pref-delete-all") {
             rt.prefs().delete_all();
         } else if (cmd == "net") {
-            if (rt.force_reachability) rt.force_reachability(a[1] == "online");
-            else failure("downloads are not available in this build");
+            if (rt.force_reachability)
+                rt.force_reachability(a[1] == "online");
+            else
+                failure("downloads are not available in this build");
         } else if (cmd == "load" || cmd == "load-additive") {
             started = true;
             const auto mode = cmd == "load" ? engine::LoadMode::single : engine::LoadMode::additive;
             long long idx;
-            const bool ok = parse_int(a[1], idx) ? rt.scenes().load(static_cast<int>(idx), mode) : rt.scenes().load(a[1], mode);
+            const bool ok = parse_int(a[1], idx) ? rt.scenes().load(static_cast<int>(idx), mode)
+                                                 : rt.scenes().load(a[1], mode);
             if (!ok) failure("no scene " + a[1] + " in the build");
             rt.step();
         } else if (cmd == "frames") {
@@ -376,7 +403,8 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
             const double target = w.time().real_time() + std::strtod(a[1].c_str(), nullptr);
             while (w.time().real_time() + 1e-9 < target) rt.step();
         } else if (cmd == "stick") {
-            w.input().set_stick(a[1], engine::Vec2(std::strtof(a[2].c_str(), nullptr), std::strtof(a[3].c_str(), nullptr)));
+            w.input().set_stick(
+                a[1], engine::Vec2(std::strtof(a[2].c_str(), nullptr), std::strtof(a[3].c_str(), nullptr)));
         } else if (cmd == "press" || cmd == "release") {
             w.input().set_button(a[1], cmd == "press");
         } else if (cmd == "mouse-down" || cmd == "mouse-up") {
@@ -400,21 +428,35 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
             bool holds;
             if (!quoted(line.words[3]) && parse_number(value, x) && parse_number(want, y)) {
                 const double eps = 1e-5 * std::max({1.0, std::fabs(x), std::fabs(y)});
-                if (op == "==") holds = std::fabs(x - y) <= eps;
-                else if (op == "!=") holds = std::fabs(x - y) > eps;
-                else if (op == "<") holds = x < y - eps;
-                else if (op == "<=") holds = x <= y + eps;
-                else if (op == ">") holds = x > y + eps;
-                else holds = x >= y - eps;
+                if (op == "==")
+                    holds = std::fabs(x - y) <= eps;
+                else if (op == "!=")
+                    holds = std::fabs(x - y) > eps;
+                else if (op == "<")
+                    holds = x < y - eps;
+                else if (op == "<=")
+                    holds = x <= y + eps;
+                else if (op == ">")
+                    holds = x > y + eps;
+                else
+                    holds = x >= y - eps;
             } else {
-                if (op == "==") holds = value == want;
-                else if (op == "!=") holds = value != want;
-                else if (op == "<") holds = value < want;
-                else if (op == "<=") holds = value <= want;
-                else if (op == ">") holds = value > want;
-                else holds = value >= want;
+                if (op == "==")
+                    holds = value == want;
+                else if (op == "!=")
+                    holds = value != want;
+                else if (op == "<")
+                    holds = value < want;
+                else if (op == "<=")
+                    holds = value <= want;
+                else if (op == ">")
+                    holds = value > want;
+                else
+                    holds = value >= want;
             }
-            if (!holds) failure("expect " + a[1] + " " + op + " \"" + want + "\" failed: the value is \"" + value + "\"");
+            if (!holds)
+                failure("expect " + a[1] + " " + op + " \"" + want + "\" failed: the value is \"" + value +
+                        "\"");
         } else {
             // Commands on an object.
             ensure_started();
@@ -432,8 +474,10 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
                                  std::strtof(a[4].c_str(), nullptr)});
             } else if (cmd == "click") {
                 auto* b = o->get_component<engine::button>();
-                if (!b) failure("no button at " + a[1]);
-                else b->click();
+                if (!b)
+                    failure("no button at " + a[1]);
+                else
+                    b->click();
             } else if (cmd == "call" || cmd == "set") {
                 engine::Component* c = find_component(*o, a[2]);
                 if (!c) {
@@ -447,7 +491,8 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
                         continue;
                     }
                     json v;
-                    if (quoted(line.words[4])) v = a[4];
+                    if (quoted(line.words[4]))
+                        v = a[4];
                     else {
                         v = json::parse(a[4], nullptr, false);
                         if (v.is_discarded()) v = a[4];
@@ -470,10 +515,14 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
                 if (a.size() > 4) {
                     long long n;
                     double d;
-                    if (quoted(line.words[4])) arg = engine::Arg::from_string(a[4]);
-                    else if (parse_int(a[4], n)) arg = engine::Arg::from_int(static_cast<int>(n));
-                    else if (parse_number(a[4], d)) arg = engine::Arg::from_float(static_cast<float>(d));
-                    else if (a[4] == "true" || a[4] == "false") arg = engine::Arg::from_bool(a[4] == "true");
+                    if (quoted(line.words[4]))
+                        arg = engine::Arg::from_string(a[4]);
+                    else if (parse_int(a[4], n))
+                        arg = engine::Arg::from_int(static_cast<int>(n));
+                    else if (parse_number(a[4], d))
+                        arg = engine::Arg::from_float(static_cast<float>(d));
+                    else if (a[4] == "true" || a[4] == "false")
+                        arg = engine::Arg::from_bool(a[4] == "true");
                     else if (a[4][0] == '/' && c->type().find_operation(a[3], engine::ArgKind::object)) {
                         engine::GameObject* target = find_path(rt, a[4]);
                         if (!target) {
@@ -481,11 +530,13 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
                             continue;
                         }
                         arg = engine::Arg::from_object(target);
-                    } else arg = engine::Arg::from_string(a[4]);
+                    } else
+                        arg = engine::Arg::from_string(a[4]);
                 }
                 const engine::OperationInfo* op = c->type().find_operation(a[3], arg.kind);
                 if (!op) {
-                    failure(a[2] + " has no operation " + a[3] + " taking " + engine::arg_kind_name(arg.kind));
+                    failure(a[2] + " has no operation " + a[3] + " taking " +
+                            engine::arg_kind_name(arg.kind));
                     continue;
                 }
                 op->call(*c, arg);

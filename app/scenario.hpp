@@ -20,7 +20,7 @@ struct ScenarioResult {
 };
 
 class Scenario {
-public:
+  public:
     // Splits and checks every line; a malformed file is reported before anything runs.
     static bool parse(const std::string& name, const std::string& text, Scenario& out, std::string& error);
 
@@ -32,7 +32,7 @@ public:
     // Settings a scenario makes before the world exists.
     uint64_t seed(uint64_t fallback) const;
 
-private:
+  private:
     std::string name_;
     std::vector<ScenarioLine> lines_;
 };

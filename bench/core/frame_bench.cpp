@@ -8,12 +8,12 @@ using namespace engine;
 namespace {
 
 class IdleComponent : public Component {
-public:
+  public:
     int value = 0;
 };
 
 class TickingComponent : public Component {
-public:
+  public:
     int value = 0;
     void update() { ++value; }
 };

@@ -14,7 +14,7 @@
 namespace hc_bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
@@ -45,17 +45,17 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, double>> times_;
 };
 
 }  // namespace hc_bench
 
-#define HC_BENCH_MAIN()                                      \
-    int main(int argc, char** argv) {                        \
-        ::benchmark::Initialize(&argc, argv);                \
-        hc_bench::RatioReporter reporter;                    \
-        ::benchmark::RunSpecifiedBenchmarks(&reporter);      \
-        ::benchmark::Shutdown();                             \
-        return 0;                                            \
+#define HC_BENCH_MAIN()                                 \
+    int main(int argc, char** argv) {                   \
+        ::benchmark::Initialize(&argc, argv);           \
+        hc_bench::RatioReporter reporter;               \
+        ::benchmark::RunSpecifiedBenchmarks(&reporter); \
+        ::benchmark::Shutdown();                        \
+        return 0;                                       \
     }

@@ -9,8 +9,12 @@ namespace engine {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Length of a RIFF/WAVE file from its fmt and data chunks.
 double wav_length(const std::string& bytes) {
@@ -20,7 +24,8 @@ double wav_length(const std::string& bytes) {
     std::size_t pos = 12;
     while (pos + 8 <= bytes.size()) {
         const uint32_t size = le32(b + pos + 4);
-        if (std::memcmp(b + pos, "fmt ", 4) == 0 && pos + 8 + 16 <= bytes.size()) byte_rate = le32(b + pos + 8 + 8);
+        if (std::memcmp(b + pos, "fmt ", 4) == 0 && pos + 8 + 16 <= bytes.size())
+            byte_rate = le32(b + pos + 8 + 8);
         if (std::memcmp(b + pos, "data", 4) == 0) {
             if (byte_rate == 0) return 0;
             const std::size_t available = std::min<std::size_t>(size, bytes.size() - pos - 8);
@@ -87,7 +92,9 @@ void AudioSystem::run(World& world, Phase) {
         if (!c->destroyed()) static_cast<audio_source*>(c)->advance(dt, held());
 }
 
-AudioSystem* audio_source::system() const { return world().service<AudioSystem>(); }
+AudioSystem* audio_source::system() const {
+    return world().service<AudioSystem>();
+}
 
 void audio_source::on_enable() {
     if (play_on_start) play();
@@ -150,7 +157,8 @@ void audio_source::advance(double real_delta, bool global_pause) {
     if (!playing_ || paused_) return;
     position_ += real_delta;
     if (position_ >= length_) {
-        if (loop && length_ > 0) position_ = std::fmod(position_, length_);
+        if (loop && length_ > 0)
+            position_ = std::fmod(position_, length_);
         else {
             playing_ = false;
             position_ = 0;

@@ -16,16 +16,17 @@ class audio_source;
 
 // What the sound device is told; the silent backend ignores it.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
-    virtual void play(const audio_source&, const std::string& clip_path, double from_seconds, bool one_shot) = 0;
+    virtual void play(const audio_source&, const std::string& clip_path, double from_seconds,
+                      bool one_shot) = 0;
     virtual void stop(const audio_source&) = 0;
     virtual void set_paused(const audio_source&, bool paused) = 0;
     virtual void set_global_pause(bool paused) = 0;
 };
 
 class AudioSystem final : public System {
-public:
+  public:
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
 
@@ -47,7 +48,7 @@ public:
 
     void run(World& world, Phase phase) override;
 
-private:
+  private:
     World& world_;
     bool paused_ = false;
     bool advert_muted_ = false;
@@ -56,7 +57,7 @@ private:
 };
 
 class audio_source : public Component {
-public:
+  public:
     AssetRef clip;
     float volume = 1.0f;
     bool loop = false;
@@ -79,7 +80,7 @@ public:
     // Advances playback by the real frame time; called by the audio system.
     void advance(double real_delta, bool global_pause);
 
-private:
+  private:
     AudioSystem* system() const;
     bool playing_ = false;
     bool paused_ = false;

@@ -27,12 +27,42 @@ struct Arg {
     const AnimationEvent* event = nullptr;
 
     static Arg none() { return {}; }
-    static Arg from_int(int v) { Arg a; a.kind = ArgKind::int_; a.i = v; return a; }
-    static Arg from_float(float v) { Arg a; a.kind = ArgKind::float_; a.f = v; return a; }
-    static Arg from_bool(bool v) { Arg a; a.kind = ArgKind::bool_; a.b = v; return a; }
-    static Arg from_string(std::string v) { Arg a; a.kind = ArgKind::string; a.s = std::move(v); return a; }
-    static Arg from_object(ObjectRef o) { Arg a; a.kind = ArgKind::object; a.object = o; return a; }
-    static Arg from_event(const AnimationEvent& e) { Arg a; a.kind = ArgKind::animation_event; a.event = &e; return a; }
+    static Arg from_int(int v) {
+        Arg a;
+        a.kind = ArgKind::int_;
+        a.i = v;
+        return a;
+    }
+    static Arg from_float(float v) {
+        Arg a;
+        a.kind = ArgKind::float_;
+        a.f = v;
+        return a;
+    }
+    static Arg from_bool(bool v) {
+        Arg a;
+        a.kind = ArgKind::bool_;
+        a.b = v;
+        return a;
+    }
+    static Arg from_string(std::string v) {
+        Arg a;
+        a.kind = ArgKind::string;
+        a.s = std::move(v);
+        return a;
+    }
+    static Arg from_object(ObjectRef o) {
+        Arg a;
+        a.kind = ArgKind::object;
+        a.object = o;
+        return a;
+    }
+    static Arg from_event(const AnimationEvent& e) {
+        Arg a;
+        a.kind = ArgKind::animation_event;
+        a.event = &e;
+        return a;
+    }
 };
 
 const char* arg_kind_name(ArgKind k);

@@ -17,7 +17,7 @@ struct TypeInfo;
 //   late_update() on_destroy() on_trigger_enter(Collider&) on_trigger_exit(Collider&)
 //   on_collision_enter(const Collision&)
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -33,7 +33,9 @@ public:
     bool destroyed() const { return destroyed_; }
 
     template <class T>
-    T* get_component() const { return object_->get_component<T>(); }
+    T* get_component() const {
+        return object_->get_component<T>();
+    }
 
     // Resumable routines owned by this component: they end with it and when its object is switched off.
     void start_routine(Routine routine);
@@ -49,7 +51,7 @@ public:
 
     SlotId slot() const { return slot_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     GameObject* object_ = nullptr;

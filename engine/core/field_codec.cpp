@@ -6,15 +6,23 @@ namespace engine {
 
 std::string json_kind_name(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "bool";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "bool";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "int";
-        case Json::value_t::number_float: return "float";
-        case Json::value_t::string: return "string";
-        case Json::value_t::array: return "list";
-        case Json::value_t::object: return "record";
-        default: return "other";
+        case Json::value_t::number_unsigned:
+            return "int";
+        case Json::value_t::number_float:
+            return "float";
+        case Json::value_t::string:
+            return "string";
+        case Json::value_t::array:
+            return "list";
+        case Json::value_t::object:
+            return "record";
+        default:
+            return "other";
     }
 }
 
@@ -36,7 +44,8 @@ std::string read_ref_path(const Json& j, ReadContext& ctx, const TypeInfo* requi
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
         ctx.fail("expected a reference {\"ref\": PATH}, got " + json_kind_name(j));
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "ref" && it.key() != "component") ctx.fail("unknown key \"" + it.key() + "\" in a reference");
+        if (it.key() != "ref" && it.key() != "component")
+            ctx.fail("unknown key \"" + it.key() + "\" in a reference");
     std::string path = j["ref"].get<std::string>();
     if (path.empty() || path[0] != '/') ctx.fail("a reference path starts with '/': \"" + path + "\"");
     if (ctx.mode == ReadContext::Mode::validate) {
@@ -72,11 +81,16 @@ Json write_object_ref(const ObjectRef& r) {
 namespace {
 // Reads in place: an object argument is resolved later through a pointer to `a.object`.
 void read_arg(Arg& a, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) a = Arg::none();
-    else if (j.is_boolean()) a = Arg::from_bool(j.get<bool>());
-    else if (j.is_number_integer()) a = Arg::from_int(j.get<int>());
-    else if (j.is_number_float()) a = Arg::from_float(j.get<float>());
-    else if (j.is_string()) a = Arg::from_string(j.get<std::string>());
+    if (j.is_null())
+        a = Arg::none();
+    else if (j.is_boolean())
+        a = Arg::from_bool(j.get<bool>());
+    else if (j.is_number_integer())
+        a = Arg::from_int(j.get<int>());
+    else if (j.is_number_float())
+        a = Arg::from_float(j.get<float>());
+    else if (j.is_string())
+        a = Arg::from_string(j.get<std::string>());
     else if (j.is_object() && j.contains("ref")) {
         a = Arg::none();
         a.kind = ArgKind::object;
@@ -88,7 +102,8 @@ void read_arg(Arg& a, const Json& j, ReadContext& ctx) {
 }  // namespace
 
 void read_binding(Binding& b, const Json& j, ReadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected a binding {\"target\", \"component\", \"operation\"}, got " + json_kind_name(j));
+    if (!j.is_object())
+        ctx.fail("expected a binding {\"target\", \"component\", \"operation\"}, got " + json_kind_name(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "arg")
             ctx.fail("unknown key \"" + it.key() + "\" in a binding");
@@ -108,8 +123,10 @@ void read_binding(Binding& b, const Json& j, ReadContext& ctx) {
     }
     {
         ReadContext::Scope s(ctx, "arg");
-        if (j.contains("arg")) read_arg(b.arg, j["arg"], ctx);
-        else b.arg = Arg::none();
+        if (j.contains("arg"))
+            read_arg(b.arg, j["arg"], ctx);
+        else
+            b.arg = Arg::none();
     }
     b.type = type;
     b.operation = type->find_operation(operation, b.arg.kind);
@@ -143,15 +160,27 @@ void FieldCodec<Event>::read(Event& v, const Json& j, ReadContext& ctx) {
 Json FieldCodec<Event>::write(const Event& v) {
     Json a = Json::array();
     for (const auto& b : v.bindings) {
-        Json e{{"target", b.target_path}, {"component", b.type ? b.type->name : ""},
+        Json e{{"target", b.target_path},
+               {"component", b.type ? b.type->name : ""},
                {"operation", b.operation ? b.operation->name : ""}};
         switch (b.arg.kind) {
-            case ArgKind::int_: e["arg"] = b.arg.i; break;
-            case ArgKind::float_: e["arg"] = b.arg.f; break;
-            case ArgKind::string: e["arg"] = b.arg.s; break;
-            case ArgKind::bool_: e["arg"] = b.arg.b; break;
-            case ArgKind::object: e["arg"] = write_object_ref(b.arg.object); break;
-            default: break;
+            case ArgKind::int_:
+                e["arg"] = b.arg.i;
+                break;
+            case ArgKind::float_:
+                e["arg"] = b.arg.f;
+                break;
+            case ArgKind::string:
+                e["arg"] = b.arg.s;
+                break;
+            case ArgKind::bool_:
+                e["arg"] = b.arg.b;
+                break;
+            case ArgKind::object:
+                e["arg"] = write_object_ref(b.arg.object);
+                break;
+            default:
+                break;
         }
         a.push_back(e);
     }

@@ -1,8 +1,7 @@
 #pragma once
 // Reading and writing component fields as JSON, by C++ type. Included by registration code only.
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -59,15 +58,20 @@ template <class V, class = void>
 struct FieldCodec;
 
 template <class V>
-concept has_codec = requires { FieldCodec<V>::kind(); };
+concept has_codec = requires {
+    FieldCodec<V>::kind();
+};
 
 template <>
 struct FieldCodec<bool> {
     static std::string kind() { return "bool"; }
     static void read(bool& v, const Json& j, ReadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) v = j.get<int64_t>() == 1;
-        else ctx.fail("expected bool, got " + json_kind_name(j));
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
+            v = j.get<int64_t>() == 1;
+        else
+            ctx.fail("expected bool, got " + json_kind_name(j));
     }
     static Json write(const bool& v) { return v; }
 };
@@ -78,10 +82,12 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
     static void read(I& v, const Json& j, ReadContext& ctx) {
         if (j.is_number_integer()) {
             auto x = j.get<int64_t>();
-            if (x < static_cast<int64_t>(std::numeric_limits<I>::min()) || x > static_cast<int64_t>(std::numeric_limits<I>::max()))
+            if (x < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+                x > static_cast<int64_t>(std::numeric_limits<I>::max()))
                 ctx.fail("integer out of range");
             v = static_cast<I>(x);
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
+        } else if (j.is_number_float() &&
+                   j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
             v = static_cast<I>(j.get<double>());
         } else {
             ctx.fail("expected int, got " + json_kind_name(j));
@@ -171,7 +177,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
             std::string names;
             for (auto& m : EnumNames<E>::members) names += (names.empty() ? "" : ", ") + m.first;
-            ctx.fail("unknown member \"" + j.get<std::string>() + "\" of " + EnumNames<E>::type_name + " (one of " + names + ")");
+            ctx.fail("unknown member \"" + j.get<std::string>() + "\" of " + EnumNames<E>::type_name +
+                     " (one of " + names + ")");
         }
         if (j.is_number_integer()) {
             v = static_cast<E>(j.get<int>());
@@ -196,7 +203,8 @@ struct FieldCodec<ObjectRef> {
 template <class T>
 struct FieldCodec<Handle<T>> {
     static std::string kind() {
-        return Registry::instance().has<T>() ? "component " + Registry::instance().type_of<T>().name : "component";
+        return Registry::instance().has<T>() ? "component " + Registry::instance().type_of<T>().name
+                                             : "component";
     }
     static void read(Handle<T>& v, const Json& j, ReadContext& ctx) {
         if (j.is_null()) {
@@ -217,7 +225,8 @@ struct FieldCodec<Handle<T>> {
             if (!o) throw LoadError(where + ": no object at " + path);
             Component* comp = component_of_type(*o, *t);
             T* typed = comp ? dynamic_cast<T*>(comp) : nullptr;
-            if (!typed) throw LoadError(where + ": the " + t->name + " at " + path + " is not of the field's type");
+            if (!typed)
+                throw LoadError(where + ": the " + t->name + " at " + path + " is not of the field's type");
             *out = Handle<T>(typed);
         });
     }
@@ -279,7 +288,8 @@ struct FieldCodec {
     static std::string kind() { return "record " + RecordFields<R>::type_name; }
     static void read(R& v, const Json& j, ReadContext& ctx) {
         if (RecordFields<R>::type_name.empty()) ctx.fail("record type is not registered");
-        if (!j.is_object()) ctx.fail("expected a " + RecordFields<R>::type_name + " record, got " + json_kind_name(j));
+        if (!j.is_object())
+            ctx.fail("expected a " + RecordFields<R>::type_name + " record, got " + json_kind_name(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
             const typename RecordFields<R>::Field* f = nullptr;
             for (auto& candidate : RecordFields<R>::fields)
@@ -298,7 +308,7 @@ struct FieldCodec {
 
 template <class R>
 class RecordRegistrar {
-public:
+  public:
     template <class C, class V>
     RecordRegistrar& field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, R>);
@@ -312,7 +322,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordDescription& desc() {
         for (auto& d : Registry::instance().records)
             if (d.name == RecordFields<R>::type_name) return d;

@@ -23,8 +23,12 @@ ObjectRef::ObjectRef(GameObject* object) {
     }
 }
 
-GameObject* resolve_object(const World* world, SlotId id) { return world->object_at(id); }
-Component* resolve_component(const World* world, SlotId id) { return world->component_at(id); }
+GameObject* resolve_object(const World* world, SlotId id) {
+    return world->object_at(id);
+}
+Component* resolve_component(const World* world, SlotId id) {
+    return world->component_at(id);
+}
 
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
@@ -89,9 +93,15 @@ const Mat4& GameObject::local_to_world() const {
     return world_matrix_;
 }
 
-Vec3 GameObject::position() const { return Vec3(local_to_world()[3]); }
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * local_.rotation : local_.rotation; }
-Vec3 GameObject::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_.scale : local_.scale; }
+Vec3 GameObject::position() const {
+    return Vec3(local_to_world()[3]);
+}
+Quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * local_.rotation : local_.rotation;
+}
+Vec3 GameObject::lossy_scale() const {
+    return parent_ ? parent_->lossy_scale() * local_.scale : local_.scale;
+}
 
 void GameObject::set_position(Vec3 p) {
     local_.position = parent_ ? Vec3(glm::inverse(parent_->local_to_world()) * Vec4(p, 1.0f)) : p;
@@ -108,13 +118,19 @@ void GameObject::set_position_and_rotation(Vec3 p, Quat q) {
     set_position(p);
 }
 
-Vec3 GameObject::transform_point(Vec3 local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
+Vec3 GameObject::transform_point(Vec3 local) const {
+    return Vec3(local_to_world() * Vec4(local, 1.0f));
+}
 Vec3 GameObject::inverse_transform_point(Vec3 world) const {
     return Vec3(glm::inverse(local_to_world()) * Vec4(world, 1.0f));
 }
 
-Component* GameObject::get_component(const TypeInfo& type) const { return component_of_type(const_cast<GameObject&>(*this), type); }
-Component* GameObject::add_component(const TypeInfo& type) { return world_->add_component(*this, type); }
+Component* GameObject::get_component(const TypeInfo& type) const {
+    return component_of_type(const_cast<GameObject&>(*this), type);
+}
+Component* GameObject::add_component(const TypeInfo& type) {
+    return world_->add_component(*this, type);
+}
 
 std::string GameObject::path() const {
     std::string p;

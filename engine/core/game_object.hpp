@@ -18,7 +18,7 @@ using SceneId = uint32_t;
 inline constexpr SceneId persistent_scene = 0;
 
 class GameObject {
-public:
+  public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -86,7 +86,7 @@ public:
     // "/Root/Child" from the scene root.
     std::string path() const;
 
-private:
+  private:
     friend class World;
     void mark_transform_dirty();
     void refresh_active_in_hierarchy();
@@ -111,7 +111,7 @@ private:
     mutable bool world_dirty_ = true;
     uint32_t transform_version_ = 0;
 
-public:
+  public:
     uint64_t bundle() const { return bundle_; }
     void set_bundle(uint64_t b) { bundle_ = b; }
 };

@@ -21,7 +21,7 @@ GameObject* resolve_object(const World* world, SlotId id);
 Component* resolve_component(const World* world, SlotId id);
 
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}
     ObjectRef(GameObject* object);
@@ -35,14 +35,14 @@ public:
     bool operator==(const GameObject* o) const { return get() == o; }
     SlotId slot() const { return id_; }
 
-private:
+  private:
     const World* world_ = nullptr;
     SlotId id_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* component);
@@ -53,10 +53,12 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     template <class U>
-    bool operator==(const Handle<U>& o) const { return static_cast<const void*>(get()) == static_cast<const void*>(o.get()); }
+    bool operator==(const Handle<U>& o) const {
+        return static_cast<const void*>(get()) == static_cast<const void*>(o.get());
+    }
     SlotId slot() const { return id_; }
 
-private:
+  private:
     const World* world_ = nullptr;
     SlotId id_;
 };

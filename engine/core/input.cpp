@@ -29,8 +29,10 @@ bool InputState::button_up(std::string_view name) const {
 void InputState::set_stick(std::string_view name, Vec2 value) {
     value = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f));
     auto it = sticks_.find(name);
-    if (it == sticks_.end()) sticks_.emplace(std::string(name), value);
-    else it->second = value;
+    if (it == sticks_.end())
+        sticks_.emplace(std::string(name), value);
+    else
+        it->second = value;
 }
 
 Vec2 InputState::stick(std::string_view name) const {

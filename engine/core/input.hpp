@@ -12,7 +12,7 @@ namespace engine {
 // controls and the scenario console all write here; game code reads it. A press or release written
 // between two begin_frame() calls is the edge seen during the frame that the second call opens.
 class InputState {
-public:
+  public:
     void set_button(std::string_view name, bool down);
     bool button(std::string_view name) const;
     bool button_down(std::string_view name) const;  // went down this frame
@@ -29,7 +29,7 @@ public:
     // Called once per frame at the start of the frame's input phase, after the devices were read.
     void begin_frame();
 
-private:
+  private:
     struct ButtonState {
         bool down = false;
         bool pending_press = false;

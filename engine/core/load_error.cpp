@@ -9,6 +9,8 @@ std::string ReadContext::where() const {
     return source.empty() ? p : source + ": " + p;
 }
 
-void ReadContext::fail(std::string_view reason) const { throw LoadError(where() + ": " + std::string(reason)); }
+void ReadContext::fail(std::string_view reason) const {
+    throw LoadError(where() + ": " + std::string(reason));
+}
 
 }  // namespace engine

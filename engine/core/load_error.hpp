@@ -14,7 +14,7 @@ class ContentSource;
 // A malformed scene, template or console value: the message names the file, the JSON path and
 // the reason, as "scenes/Level1.json: /objects/0/components/0/coins: expected int, got string".
 class LoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

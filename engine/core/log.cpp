@@ -5,10 +5,14 @@ namespace engine {
 namespace {
 const char* level_name(LogLevel l) {
     switch (l) {
-        case LogLevel::debug: return "debug";
-        case LogLevel::info: return "info";
-        case LogLevel::warning: return "warning";
-        case LogLevel::error: return "error";
+        case LogLevel::debug:
+            return "debug";
+        case LogLevel::info:
+            return "info";
+        case LogLevel::warning:
+            return "warning";
+        case LogLevel::error:
+            return "error";
     }
     return "?";
 }
@@ -26,7 +30,8 @@ std::size_t Log::count_containing(std::string_view text) const {
     for (const auto& l : lines_) {
         // Only the message counts, not the frame prefix.
         auto colon = l.find(": ");
-        std::string_view msg = colon == std::string::npos ? std::string_view(l) : std::string_view(l).substr(colon + 2);
+        std::string_view msg =
+            colon == std::string::npos ? std::string_view(l) : std::string_view(l).substr(colon + 2);
         if (msg.find(text) != std::string_view::npos) ++n;
     }
     return n;

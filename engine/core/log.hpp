@@ -13,7 +13,7 @@ enum class LogLevel { debug, info, warning, error };
 // when an echo is set, printed as it is written. Lines carry the frame number, never a clock,
 // so a headless run logs the same bytes every time.
 class Log {
-public:
+  public:
     void set_frame_source(std::function<uint64_t()> frame) { frame_ = std::move(frame); }
     void set_echo(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
 
@@ -26,7 +26,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     std::size_t count_containing(std::string_view text) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::function<uint64_t()> frame_;
     std::function<void(const std::string&)> echo_;

@@ -10,7 +10,7 @@ class Log;
 // Requests the game makes of the platform: quality level, target frame rate, opening a page,
 // quitting. They are recorded (and logged) here; the window front end and the renderer honour them.
 class PlatformRequests {
-public:
+  public:
     explicit PlatformRequests(Log& log) : log_(log) {}
 
     int quality_level() const { return quality_level_; }
@@ -26,7 +26,7 @@ public:
     void quit();
     bool quit_requested() const { return quit_requested_; }
 
-private:
+  private:
     Log& log_;
     int quality_level_ = 2;
     int target_frame_rate_ = -1;

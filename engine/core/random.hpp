@@ -6,7 +6,7 @@ namespace engine {
 // One seeded random source per world (xoshiro128**). Its own arithmetic, so the sequence is the
 // same on every compiler and standard library.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
     uint32_t next_u32();
@@ -16,7 +16,7 @@ public:
     float range(float min, float max);
     float value();  // [0, 1]
 
-private:
+  private:
     uint32_t s_[4];
 };
 

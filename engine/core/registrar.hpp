@@ -32,22 +32,58 @@ constexpr auto overload_none(R (C::*fn)()) {
 
 namespace detail {
 
-template <class T> concept has_awake = requires(T& t) { t.awake(); };
-template <class T> concept has_on_enable = requires(T& t) { t.on_enable(); };
-template <class T> concept has_on_disable = requires(T& t) { t.on_disable(); };
-template <class T> concept has_start = requires(T& t) { t.start(); };
-template <class T> concept has_update = requires(T& t) { t.update(); };
-template <class T> concept has_fixed_update = requires(T& t) { t.fixed_update(); };
-template <class T> concept has_after_animation = requires(T& t) { t.after_animation(); };
-template <class T> concept has_late_update = requires(T& t) { t.late_update(); };
-template <class T> concept has_on_destroy = requires(T& t) { t.on_destroy(); };
-template <class T> concept has_trigger_enter = requires(T& t, Collider& c) { t.on_trigger_enter(c); };
-template <class T> concept has_trigger_exit = requires(T& t, Collider& c) { t.on_trigger_exit(c); };
-template <class T> concept has_collision_enter = requires(T& t, const Collision& c) { t.on_collision_enter(c); };
+template <class T>
+concept has_awake = requires(T& t) {
+    t.awake();
+};
+template <class T>
+concept has_on_enable = requires(T& t) {
+    t.on_enable();
+};
+template <class T>
+concept has_on_disable = requires(T& t) {
+    t.on_disable();
+};
+template <class T>
+concept has_start = requires(T& t) {
+    t.start();
+};
+template <class T>
+concept has_update = requires(T& t) {
+    t.update();
+};
+template <class T>
+concept has_fixed_update = requires(T& t) {
+    t.fixed_update();
+};
+template <class T>
+concept has_after_animation = requires(T& t) {
+    t.after_animation();
+};
+template <class T>
+concept has_late_update = requires(T& t) {
+    t.late_update();
+};
+template <class T>
+concept has_on_destroy = requires(T& t) {
+    t.on_destroy();
+};
+template <class T>
+concept has_trigger_enter = requires(T& t, Collider& c) {
+    t.on_trigger_enter(c);
+};
+template <class T>
+concept has_trigger_exit = requires(T& t, Collider& c) {
+    t.on_trigger_exit(c);
+};
+template <class T>
+concept has_collision_enter = requires(T& t, const Collision& c) {
+    t.on_collision_enter(c);
+};
 
 template <class T>
 class Pool final : public ComponentStorage {
-public:
+  public:
     Component* create() override {
         if (free_.empty()) {
             chunks_.push_back(std::make_unique<Chunk>());
@@ -65,7 +101,7 @@ public:
     }
     ~Pool() override = default;  // the world releases every component before its storage goes
 
-private:
+  private:
     static constexpr int chunk_size = 32;
     struct Slot {
         alignas(T) unsigned char bytes[sizeof(T)];
@@ -80,26 +116,43 @@ private:
 template <class A>
 ArgKind arg_kind_of() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::bool_;
-    else if constexpr (std::is_integral_v<D>) return ArgKind::int_;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::float_;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::string;
-    else if constexpr (std::is_same_v<D, ObjectRef> || std::is_same_v<D, GameObject*>) return ArgKind::object;
-    else if constexpr (std::is_same_v<D, AnimationEvent>) return ArgKind::animation_event;
-    else static_assert(sizeof(D) == 0, "an operation takes no argument or one int, float, string, bool, object or animation event");
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::bool_;
+    else if constexpr (std::is_integral_v<D>)
+        return ArgKind::int_;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::float_;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::string;
+    else if constexpr (std::is_same_v<D, ObjectRef> || std::is_same_v<D, GameObject*>)
+        return ArgKind::object;
+    else if constexpr (std::is_same_v<D, AnimationEvent>)
+        return ArgKind::animation_event;
+    else
+        static_assert(
+            sizeof(D) == 0,
+            "an operation takes no argument or one int, float, string, bool, object or animation event");
 }
 
 template <class A>
 decltype(auto) arg_value(const Arg& a) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return a.b;
-    else if constexpr (std::is_integral_v<D>) return static_cast<D>(a.i);
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.kind == ArgKind::int_ ? static_cast<float>(a.i) : a.f);
-    else if constexpr (std::is_same_v<D, std::string>) return (a.s);
-    else if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(a.s);
-    else if constexpr (std::is_same_v<D, ObjectRef>) return a.object;
-    else if constexpr (std::is_same_v<D, GameObject*>) return a.object.get();
-    else if constexpr (std::is_same_v<D, AnimationEvent>) return (*a.event);
+    if constexpr (std::is_same_v<D, bool>)
+        return a.b;
+    else if constexpr (std::is_integral_v<D>)
+        return static_cast<D>(a.i);
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<D>(a.kind == ArgKind::int_ ? static_cast<float>(a.i) : a.f);
+    else if constexpr (std::is_same_v<D, std::string>)
+        return (a.s);
+    else if constexpr (std::is_same_v<D, std::string_view>)
+        return std::string_view(a.s);
+    else if constexpr (std::is_same_v<D, ObjectRef>)
+        return a.object;
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return a.object.get();
+    else if constexpr (std::is_same_v<D, AnimationEvent>)
+        return (*a.event);
 }
 
 template <class R>
@@ -127,7 +180,7 @@ struct member_fn<R (C::*)(A)> {
 
 template <class T>
 class Registrar {
-public:
+  public:
     explicit Registrar(TypeInfo& t) : t_(t) {}
 
     template <class C, class V>
@@ -139,7 +192,9 @@ public:
         f.read = [member](Component& c, const Json& j, ReadContext& ctx) {
             FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
         };
-        f.write = [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); };
+        f.write = [member](const Component& c) {
+            return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+        };
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -154,16 +209,20 @@ public:
             o.arg = ArgKind::none;
             o.call = [fn](Component& c, const Arg&) {
                 T& t = static_cast<T&>(c);
-                if constexpr (std::is_void_v<typename M::ret>) (t.*fn)();
-                else detail::finish_call(c, (t.*fn)());
+                if constexpr (std::is_void_v<typename M::ret>)
+                    (t.*fn)();
+                else
+                    detail::finish_call(c, (t.*fn)());
             };
         } else {
             using A = typename M::arg;
             o.arg = detail::arg_kind_of<A>();
             o.call = [fn](Component& c, const Arg& a) {
                 T& t = static_cast<T&>(c);
-                if constexpr (std::is_void_v<typename M::ret>) (t.*fn)(detail::arg_value<A>(a));
-                else detail::finish_call(c, (t.*fn)(detail::arg_value<A>(a)));
+                if constexpr (std::is_void_v<typename M::ret>)
+                    (t.*fn)(detail::arg_value<A>(a));
+                else
+                    detail::finish_call(c, (t.*fn)(detail::arg_value<A>(a)));
             };
         }
         t_.operations.push_back(std::move(o));
@@ -172,7 +231,7 @@ public:
 
     TypeInfo& info() { return t_; }
 
-private:
+  private:
     TypeInfo& t_;
 };
 
@@ -194,18 +253,26 @@ Registrar<T> register_component(std::string name) {
     if constexpr (has_start<T>)
         s.start = [](Component* c) {
             using R = decltype(static_cast<T*>(c)->start());
-            if constexpr (std::is_void_v<R>) static_cast<T*>(c)->start();
-            else detail::finish_call(*c, static_cast<T*>(c)->start());
+            if constexpr (std::is_void_v<R>)
+                static_cast<T*>(c)->start();
+            else
+                detail::finish_call(*c, static_cast<T*>(c)->start());
         };
     if constexpr (has_update<T>) s.update = [](Component* c) { static_cast<T*>(c)->update(); };
-    if constexpr (has_fixed_update<T>) s.fixed_update = [](Component* c) { static_cast<T*>(c)->fixed_update(); };
-    if constexpr (has_after_animation<T>) s.after_animation = [](Component* c) { static_cast<T*>(c)->after_animation(); };
+    if constexpr (has_fixed_update<T>)
+        s.fixed_update = [](Component* c) { static_cast<T*>(c)->fixed_update(); };
+    if constexpr (has_after_animation<T>)
+        s.after_animation = [](Component* c) { static_cast<T*>(c)->after_animation(); };
     if constexpr (has_late_update<T>) s.late_update = [](Component* c) { static_cast<T*>(c)->late_update(); };
     if constexpr (has_on_destroy<T>) s.on_destroy = [](Component* c) { static_cast<T*>(c)->on_destroy(); };
-    if constexpr (has_trigger_enter<T>) s.on_trigger_enter = [](Component* c, Collider& o) { static_cast<T*>(c)->on_trigger_enter(o); };
-    if constexpr (has_trigger_exit<T>) s.on_trigger_exit = [](Component* c, Collider& o) { static_cast<T*>(c)->on_trigger_exit(o); };
+    if constexpr (has_trigger_enter<T>)
+        s.on_trigger_enter = [](Component* c, Collider& o) { static_cast<T*>(c)->on_trigger_enter(o); };
+    if constexpr (has_trigger_exit<T>)
+        s.on_trigger_exit = [](Component* c, Collider& o) { static_cast<T*>(c)->on_trigger_exit(o); };
     if constexpr (has_collision_enter<T>)
-        s.on_collision_enter = [](Component* c, const Collision& o) { static_cast<T*>(c)->on_collision_enter(o); };
+        s.on_collision_enter = [](Component* c, const Collision& o) {
+            static_cast<T*>(c)->on_collision_enter(o);
+        };
     TypeSlot<T>::info = t;
     return Registrar<T>(*t);
 }

@@ -26,14 +26,16 @@ struct TypeSlot {
 
 // Every component type by name. Types are added once at start-up (see registrar.hpp) and never removed.
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     const TypeInfo* find(std::string_view name) const;
     template <class T>
     const TypeInfo& type_of() const;
     template <class T>
-    bool has() const { return TypeSlot<T>::info != nullptr; }
+    bool has() const {
+        return TypeSlot<T>::info != nullptr;
+    }
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
     // Internal to the registrar.
@@ -41,7 +43,7 @@ public:
     std::vector<RecordDescription> records;
     std::vector<EnumDescription> enums;
 
-private:
+  private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 

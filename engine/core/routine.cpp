@@ -23,10 +23,17 @@ void set_wait(Routine::promise_type& p, RoutineWait::Kind kind, double seconds) 
     p.wait.kind = kind;
     const Time& t = p.world->time();
     switch (kind) {
-        case RoutineWait::Kind::next_frame: p.wait.frame = t.frame(); break;
-        case RoutineWait::Kind::game_seconds: p.wait.target = t.time() + seconds; break;
-        case RoutineWait::Kind::real_seconds: p.wait.target = t.real_time() + seconds; break;
-        default: break;
+        case RoutineWait::Kind::next_frame:
+            p.wait.frame = t.frame();
+            break;
+        case RoutineWait::Kind::game_seconds:
+            p.wait.target = t.time() + seconds;
+            break;
+        case RoutineWait::Kind::real_seconds:
+            p.wait.target = t.real_time() + seconds;
+            break;
+        default:
+            break;
     }
 }
 }  // namespace detail

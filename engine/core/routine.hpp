@@ -29,14 +29,16 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         World* world = nullptr;
         SlotId owner;
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -72,7 +74,7 @@ public:
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter(release()); }
 
-private:
+  private:
     handle_type h_;
 };
 
@@ -82,7 +84,9 @@ void set_wait(Routine::promise_type& p, RoutineWait::Kind kind, double seconds);
 
 struct next_frame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::handle_type h) const { detail::set_wait(h.promise(), RoutineWait::Kind::next_frame, 0); }
+    void await_suspend(Routine::handle_type h) const {
+        detail::set_wait(h.promise(), RoutineWait::Kind::next_frame, 0);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -90,7 +94,9 @@ struct wait_seconds {
     double seconds;
     explicit wait_seconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::handle_type h) const { detail::set_wait(h.promise(), RoutineWait::Kind::game_seconds, seconds); }
+    void await_suspend(Routine::handle_type h) const {
+        detail::set_wait(h.promise(), RoutineWait::Kind::game_seconds, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -98,7 +104,9 @@ struct wait_real_seconds {
     double seconds;
     explicit wait_real_seconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::handle_type h) const { detail::set_wait(h.promise(), RoutineWait::Kind::real_seconds, seconds); }
+    void await_suspend(Routine::handle_type h) const {
+        detail::set_wait(h.promise(), RoutineWait::Kind::real_seconds, seconds);
+    }
     void await_resume() const noexcept {}
 };
 

@@ -6,7 +6,7 @@ namespace engine {
 // The world's clocks. Game time runs at real time × time scale; a time scale of 0 freezes game
 // time, game-time waits, delayed calls, physics and animation, while real time goes on.
 class Time {
-public:
+  public:
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
 
@@ -21,7 +21,7 @@ public:
     uint64_t frame() const { return frame_; }
     bool in_fixed_step() const { return in_fixed_step_; }
 
-private:
+  private:
     friend class World;
     float time_scale_ = 1.0f;
     float delta_ = 0.0f;

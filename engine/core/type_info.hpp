@@ -3,15 +3,13 @@
 // scene files and the console) and its operations (for bindings, events and delayed calls).
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/arg.hpp"
-
 
 namespace engine {
 
@@ -77,7 +75,7 @@ struct TypeInfo {
 // Per-world storage of one component type: stable addresses, reused slots, a dense list of the
 // live components for batched systems.
 class ComponentStorage {
-public:
+  public:
     virtual ~ComponentStorage() = default;
     virtual Component* create() = 0;
     virtual void release(Component* c) = 0;

@@ -14,7 +14,7 @@ constexpr int max_fixed_steps_per_frame = 10;
 World::World(uint64_t seed) : random_(seed), platform_(log_) {
     log_.set_frame_source([this] { return time_.frame(); });
     content_ = std::make_shared<DirectoryContent>(".");
-    object_slots_.emplace_back();     // slot 0 is never used, so a zero handle is always empty
+    object_slots_.emplace_back();  // slot 0 is never used, so a zero handle is always empty
     component_slots_.emplace_back();
 }
 
@@ -46,7 +46,8 @@ void World::add_system(Phase phase, System* system, int order) {
 
 void World::remove_system(System* system) {
     for (auto& list : systems_)
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const SystemEntry& e) { return e.system == system; }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const SystemEntry& e) { return e.system == system; }),
                    list.end());
 }
 
@@ -55,7 +56,8 @@ void World::run_phase(Phase p) {
     for (std::size_t i = 0; i < list.size(); ++i) list[i].system->run(*this, p);
 }
 
-GameObject* World::instantiate(std::string_view template_name, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject* World::instantiate(std::string_view template_name, Vec3 position, Quat rotation,
+                               GameObject* parent) {
     if (!spawner_) {
         log_.error("cannot instantiate \"" + std::string(template_name) + "\": no template loader");
         return nullptr;
@@ -70,7 +72,9 @@ ComponentStorage& World::storage(const TypeInfo& type) {
     return *s;
 }
 
-const std::vector<Component*>& World::components_of(const TypeInfo& type) { return storage(type).live; }
+const std::vector<Component*>& World::components_of(const TypeInfo& type) {
+    return storage(type).live;
+}
 
 GameObject* World::object_at(SlotId id) const {
     if (id.index == 0 || id.index >= object_slots_.size()) return nullptr;
@@ -101,8 +105,10 @@ GameObject* World::create_object(std::string name, SceneId scene, GameObject* pa
     o->name_ = std::move(name);
     o->scene_ = parent ? parent->scene_ : scene;
     o->parent_ = parent;
-    if (parent) parent->children_.push_back(o);
-    else roots_.push_back(o);
+    if (parent)
+        parent->children_.push_back(o);
+    else
+        roots_.push_back(o);
     o->live_ = live;
     o->active_in_hierarchy_ = live && o->active_self_ && (!parent || parent->active_in_hierarchy_);
     return o;
@@ -518,12 +524,18 @@ bool World::resume_routine(RoutineEntry& entry) {
 bool World::routine_ready(const RoutineEntry& r) const {
     const RoutineWait& w = r.handle.promise().wait;
     switch (w.kind) {
-        case RoutineWait::Kind::none: return true;
-        case RoutineWait::Kind::next_frame: return time_.frame_ > w.frame;
-        case RoutineWait::Kind::game_seconds: return time_.time_ + time_epsilon >= w.target;
-        case RoutineWait::Kind::real_seconds: return time_.real_time_ + time_epsilon >= w.target;
-        case RoutineWait::Kind::until: return w.condition && w.condition();
-        case RoutineWait::Kind::child: return w.child.done();
+        case RoutineWait::Kind::none:
+            return true;
+        case RoutineWait::Kind::next_frame:
+            return time_.frame_ > w.frame;
+        case RoutineWait::Kind::game_seconds:
+            return time_.time_ + time_epsilon >= w.target;
+        case RoutineWait::Kind::real_seconds:
+            return time_.real_time_ + time_epsilon >= w.target;
+        case RoutineWait::Kind::until:
+            return w.condition && w.condition();
+        case RoutineWait::Kind::child:
+            return w.child.done();
     }
     return false;
 }
@@ -542,8 +554,9 @@ void World::run_routines() {
     std::vector<Routine::handle_type> doomed;
     for (auto& r : routines_)
         if (r.cancelled && r.owned) doomed.push_back(r.handle);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.cancelled; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.cancelled; }),
+        routines_.end());
     for (auto h : doomed) h.destroy();
 }
 
@@ -564,7 +577,8 @@ std::size_t World::routine_count() const {
 void World::invoke(Component& owner, std::string_view operation, double delay, double rate) {
     const OperationInfo* op = owner.type_->find_operation(operation, ArgKind::none);
     if (!op) {
-        log_.warning("no operation " + std::string(operation) + " on " + owner.type_->name + " to call later");
+        log_.warning("no operation " + std::string(operation) + " on " + owner.type_->name +
+                     " to call later");
         return;
     }
     delayed_.push_back({owner.slot_, std::string(operation), op, time_.time_ + std::max(0.0, delay), rate,
@@ -587,7 +601,8 @@ void World::run_delayed_calls() {
     for (std::size_t i = 0; i < delayed_.size(); ++i)
         if (!delayed_[i].cancelled && delayed_[i].due <= time_.time_ + time_epsilon) due.push_back(i);
     std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
-        return delayed_[a].due != delayed_[b].due ? delayed_[a].due < delayed_[b].due : delayed_[a].order < delayed_[b].order;
+        return delayed_[a].due != delayed_[b].due ? delayed_[a].due < delayed_[b].due
+                                                  : delayed_[a].order < delayed_[b].order;
     });
     for (std::size_t i : due) {
         // Indices stay valid: new calls are only appended.
@@ -598,13 +613,16 @@ void World::run_delayed_calls() {
             d.cancelled = true;
             continue;
         }
-        if (d.rate > 0) d.due += d.rate;
-        else d.cancelled = true;
+        if (d.rate > 0)
+            d.due += d.rate;
+        else
+            d.cancelled = true;
         const OperationInfo* op = d.operation;
         op->call(*c, Arg::none());
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
+        delayed_.end());
 }
 
 }  // namespace engine

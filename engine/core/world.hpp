@@ -33,21 +33,21 @@ enum class Phase {
 };
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void run(World& world, Phase phase) = 0;
 };
 
 // Creates objects from stored templates by name; the scene layer provides it.
 class TemplateSpawner {
-public:
+  public:
     virtual ~TemplateSpawner() = default;
     virtual bool has_template(std::string_view name) const = 0;
     virtual GameObject* spawn(std::string_view name, Vec3 position, Quat rotation, GameObject* parent) = 0;
 };
 
 class World {
-public:
+  public:
     explicit World(uint64_t seed = 1);
     ~World();
     World(const World&) = delete;
@@ -75,13 +75,13 @@ public:
 
     TemplateSpawner* spawner() const { return spawner_; }
     void set_spawner(TemplateSpawner* s) { spawner_ = s; }
-    GameObject* instantiate(std::string_view template_name, Vec3 position = Vec3(0), Quat rotation = Quat(1, 0, 0, 0),
-                            GameObject* parent = nullptr);
+    GameObject* instantiate(std::string_view template_name, Vec3 position = Vec3(0),
+                            Quat rotation = Quat(1, 0, 0, 0), GameObject* parent = nullptr);
 
     // Objects. A live object made here is switched on and its components run at once; the scene
     // loader makes objects dormant and activates a whole scene together.
-    GameObject* create_object(std::string name, SceneId scene = persistent_scene, GameObject* parent = nullptr,
-                              bool live = true);
+    GameObject* create_object(std::string name, SceneId scene = persistent_scene,
+                              GameObject* parent = nullptr, bool live = true);
     void activate(const std::vector<GameObject*>& roots);
     void destroy(GameObject* object);  // at the end of the frame
     void destroy(Component* component);
@@ -132,7 +132,7 @@ public:
     void on_component_enabled(Component& c, bool enabled);
     void on_object_active_changed(GameObject& object);
 
-private:
+  private:
     friend class GameObject;
     struct StepEntry {
         Component* component;

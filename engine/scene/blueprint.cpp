@@ -27,7 +27,8 @@ json parse_json(const std::string& source, const std::string& text) {
 }
 
 void read_vec3(Vec3& out, const json& j, const std::string& source, const std::string& path) {
-    if (!j.is_array() || j.size() != 3) fail(source, path, "expected a list of 3 numbers, got " + json_kind_name(j));
+    if (!j.is_array() || j.size() != 3)
+        fail(source, path, "expected a list of 3 numbers, got " + json_kind_name(j));
     for (int i = 0; i < 3; ++i) {
         if (!j[i].is_number()) fail(source, path + "/" + std::to_string(i), "expected a number");
         out[i] = j[i].get<float>();
@@ -42,14 +43,16 @@ ObjectDesc parse_object(const json& j, const std::string& source, const std::str
         const json& v = it.value();
         const std::string p = path + "/" + k;
         if (k == "name") {
-            if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().find('/') != std::string::npos)
+            if (!v.is_string() || v.get<std::string>().empty() ||
+                v.get<std::string>().find('/') != std::string::npos)
                 fail(source, p, "a name is a non-empty string without '/'");
             o.name = v.get<std::string>();
         } else if (k == "tag") {
             if (!v.is_string()) fail(source, p, "expected string, got " + json_kind_name(v));
             o.tag = v.get<std::string>();
         } else if (k == "layer") {
-            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) fail(source, p, "a layer is an int 0 to 31");
+            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+                fail(source, p, "a layer is an int 0 to 31");
             o.layer = v.get<int>();
         } else if (k == "active") {
             if (!v.is_boolean()) fail(source, p, "expected bool, got " + json_kind_name(v));
@@ -68,10 +71,13 @@ ObjectDesc parse_object(const json& j, const std::string& source, const std::str
                 const std::string cp = p + "/" + std::to_string(i);
                 const json& c = v[i];
                 if (!c.is_object()) fail(source, cp, "expected a component record");
-                if (!c.contains("type") || !c["type"].is_string()) fail(source, cp + "/type", "missing component type");
+                if (!c.contains("type") || !c["type"].is_string())
+                    fail(source, cp + "/type", "missing component type");
                 ComponentDesc d;
                 d.type = Registry::instance().find(c["type"].get<std::string>());
-                if (!d.type) fail(source, cp + "/type", "unknown component type \"" + c["type"].get<std::string>() + "\"");
+                if (!d.type)
+                    fail(source, cp + "/type",
+                         "unknown component type \"" + c["type"].get<std::string>() + "\"");
                 d.json_path = cp;
                 d.fields = json::object();
                 for (auto f = c.begin(); f != c.end(); ++f) {
@@ -91,7 +97,8 @@ ObjectDesc parse_object(const json& j, const std::string& source, const std::str
             }
         } else if (k == "children") {
             if (!v.is_array()) fail(source, p, "expected a list of objects");
-            for (std::size_t i = 0; i < v.size(); ++i) o.children.push_back(parse_object(v[i], source, p + "/" + std::to_string(i)));
+            for (std::size_t i = 0; i < v.size(); ++i)
+                o.children.push_back(parse_object(v[i], source, p + "/" + std::to_string(i)));
         } else {
             fail(source, p, "unknown key of an object");
         }
@@ -130,16 +137,19 @@ std::unique_ptr<Blueprint> Blueprint::parse_scene(const std::string& source_name
     if (!j.is_object()) fail(source_name, "", "a scene file is a record with \"objects\"");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "objects") fail(source_name, "/" + it.key(), "unknown key of a scene");
-    if (!j.contains("objects") || !j["objects"].is_array()) fail(source_name, "/objects", "expected a list of objects");
+    if (!j.contains("objects") || !j["objects"].is_array())
+        fail(source_name, "/objects", "expected a list of objects");
     auto bp = std::make_unique<Blueprint>();
     bp->source_ = source_name;
     const json& objs = j["objects"];
-    for (std::size_t i = 0; i < objs.size(); ++i) bp->roots_.push_back(parse_object(objs[i], source_name, "/objects/" + std::to_string(i)));
+    for (std::size_t i = 0; i < objs.size(); ++i)
+        bp->roots_.push_back(parse_object(objs[i], source_name, "/objects/" + std::to_string(i)));
     bp->index();
     return bp;
 }
 
-std::unique_ptr<Blueprint> Blueprint::parse_template(const std::string& source_name, const std::string& text) {
+std::unique_ptr<Blueprint> Blueprint::parse_template(const std::string& source_name,
+                                                     const std::string& text) {
     json j = parse_json(source_name, text);
     auto bp = std::make_unique<Blueprint>();
     bp->source_ = source_name;
@@ -149,7 +159,8 @@ std::unique_ptr<Blueprint> Blueprint::parse_template(const std::string& source_n
 }
 
 void Blueprint::index() {
-    std::function<void(const ObjectDesc&, const std::string&)> walk = [&](const ObjectDesc& o, const std::string& parent) {
+    std::function<void(const ObjectDesc&, const std::string&)> walk = [&](const ObjectDesc& o,
+                                                                          const std::string& parent) {
         std::string p = parent + "/" + o.name;
         paths_.emplace_back(p, &o);
         for (const auto& c : o.components) all_components_.emplace_back(&c, p);
@@ -157,7 +168,8 @@ void Blueprint::index() {
     };
     for (const auto& r : roots_) walk(r, "");
     // Later duplicates of a path are shadowed by the first, as a lookup by path finds the first.
-    std::stable_sort(paths_.begin(), paths_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(paths_.begin(), paths_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 bool Blueprint::validate_some(World& world, const ContentSource& content, std::size_t budget) {
@@ -171,7 +183,9 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
     ctx.source = source_;
     ctx.world = &world;
     ctx.content = &content;
-    ctx.object_exists = [&](std::string_view p) { return find_desc(p) != nullptr || world.find(p) != nullptr; };
+    ctx.object_exists = [&](std::string_view p) {
+        return find_desc(p) != nullptr || world.find(p) != nullptr;
+    };
     ctx.has_component = [&](std::string_view p, std::string_view type) {
         if (const ObjectDesc* d = find_desc(p)) {
             for (const auto& c : d->components)
@@ -225,7 +239,8 @@ std::vector<GameObject*> Blueprint::instantiate(World& world, SceneId scene, con
         };
     for (const auto& r : roots_) made_roots.push_back(make(r, parent, ""));
 
-    std::stable_sort(made_paths.begin(), made_paths.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(made_paths.begin(), made_paths.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ReadContext ctx;
     ctx.mode = ReadContext::Mode::apply;
     ctx.source = source_;

@@ -2,10 +2,9 @@
 // A scene or template file, parsed and checked but not yet made into objects. Checking can run a
 // few components at a time (background loading); instantiating makes the objects at once.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/math.hpp"
 #include "engine/core/world.hpp"
@@ -32,7 +31,7 @@ struct ObjectDesc {
 };
 
 class Blueprint {
-public:
+  public:
     // Parses the file's structure (object tree, component types); throws LoadError.
     // A scene file holds {"objects": [...]}; a template file holds one root object.
     static std::unique_ptr<Blueprint> parse_scene(const std::string& source_name, const std::string& text);
@@ -52,12 +51,12 @@ public:
     const std::vector<ObjectDesc>& roots() const { return roots_; }
     const std::string& source() const { return source_; }
 
-private:
+  private:
     void index();
     std::string source_;
     std::vector<ObjectDesc> roots_;
     std::vector<std::pair<const ComponentDesc*, std::string>> all_components_;  // with owner path
-    std::vector<std::pair<std::string, const ObjectDesc*>> paths_;             // sorted by path
+    std::vector<std::pair<std::string, const ObjectDesc*>> paths_;              // sorted by path
     std::size_t validated_ = 0;
 };
 

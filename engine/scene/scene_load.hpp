@@ -17,7 +17,7 @@ enum class LoadMode { single, additive };
 // 1 and is_done() turns true. A malformed file stops the load: failed() is set, the error is
 // logged, and the operation never completes.
 class SceneLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool is_done() const { return done_; }
     bool failed() const { return failed_; }
@@ -27,7 +27,7 @@ public:
     const std::string& scene_name() const { return name_; }
     LoadMode mode() const { return mode_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string name_;
     std::string path_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/load_error.hpp"
@@ -14,7 +13,9 @@ namespace {
 // Components checked per frame by a background load: large scenes spread over several frames.
 constexpr std::size_t components_per_frame = 32;
 
-std::string stem_of(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string stem_of(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
 }  // namespace
 
 SceneManager::SceneManager(World& world) : world_(world) {
@@ -71,7 +72,8 @@ std::shared_ptr<SceneLoad> SceneManager::make_load(std::string_view name, int bu
     op->build_index_ = build_index;
     if (build_index >= 0) {
         op->path_ = "scenes/" + op->name_ + ".json";
-        op->content_ = std::shared_ptr<const ContentSource>(std::shared_ptr<const ContentSource>{}, &world_.content());
+        op->content_ =
+            std::shared_ptr<const ContentSource>(std::shared_ptr<const ContentSource>{}, &world_.content());
         return op;
     }
     for (const auto& b : bundles_)
@@ -109,15 +111,19 @@ bool SceneManager::load(int build_index, LoadMode mode) {
 
 std::shared_ptr<SceneLoad> SceneManager::load_async(std::string_view name, LoadMode mode) {
     auto op = make_load(name, -1, mode);
-    if (op) pending_.push_back(op);
-    else world_.log().warning("no scene \"" + std::string(name) + "\" in the build");
+    if (op)
+        pending_.push_back(op);
+    else
+        world_.log().warning("no scene \"" + std::string(name) + "\" in the build");
     return op;
 }
 
 std::shared_ptr<SceneLoad> SceneManager::load_async(int build_index, LoadMode mode) {
     auto op = make_load({}, build_index, mode);
-    if (op) pending_.push_back(op);
-    else world_.log().warning("no scene with build index " + std::to_string(build_index));
+    if (op)
+        pending_.push_back(op);
+    else
+        world_.log().warning("no scene with build index " + std::to_string(build_index));
     return op;
 }
 
@@ -152,7 +158,8 @@ bool SceneManager::advance(SceneLoad& op, std::size_t budget) {
                 op.stage_ = 3;
                 op.progress_ = 0.9f;
             } else {
-                op.progress_ = 0.3f + 0.6f * static_cast<float>(op.blueprint_->validated_count()) / static_cast<float>(total);
+                op.progress_ = 0.3f + 0.6f * static_cast<float>(op.blueprint_->validated_count()) /
+                                          static_cast<float>(total);
                 if (op.progress_ >= 0.9f) op.progress_ = 0.89f;
             }
         }
@@ -186,7 +193,8 @@ void SceneManager::activate(SceneLoad& op) {
     op.blueprint_.reset();
     op.progress_ = 1.0f;
     op.done_ = true;
-    world_.log().info("scene \"" + info.name + "\" loaded" + (op.mode_ == LoadMode::additive ? " (additive)" : ""));
+    world_.log().info("scene \"" + info.name + "\" loaded" +
+                      (op.mode_ == LoadMode::additive ? " (additive)" : ""));
     world_.activate(roots);
 }
 
@@ -212,8 +220,9 @@ void SceneManager::run(World&, Phase phase) {
 
 void SceneManager::unload(SceneId scene) {
     world_.destroy_scene(scene);
-    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](const SceneInfo& s) { return s.id == scene; }),
-                  scenes_.end());
+    scenes_.erase(
+        std::remove_if(scenes_.begin(), scenes_.end(), [&](const SceneInfo& s) { return s.id == scene; }),
+        scenes_.end());
     if (active_ == scene) active_ = scenes_.empty() ? 0 : scenes_.front().id;
 }
 
@@ -234,7 +243,8 @@ const SceneInfo* SceneManager::find_scene(std::string_view name) const {
     return nullptr;
 }
 
-uint64_t SceneManager::add_bundle(std::shared_ptr<const ContentSource> content, const std::vector<std::string>& scene_paths) {
+uint64_t SceneManager::add_bundle(std::shared_ptr<const ContentSource> content,
+                                  const std::vector<std::string>& scene_paths) {
     const uint64_t id = next_bundle_++;
     bundles_.push_back({id, std::move(content), scene_paths});
     return id;
@@ -253,7 +263,8 @@ void SceneManager::remove_bundle(uint64_t bundle) {
     const std::string prefix = std::to_string(bundle) + ":";
     for (auto it = templates_.begin(); it != templates_.end();)
         it = it->first.rfind(prefix, 0) == 0 ? templates_.erase(it) : std::next(it);
-    bundles_.erase(std::remove_if(bundles_.begin(), bundles_.end(), [&](const BundleEntry& b) { return b.id == bundle; }),
+    bundles_.erase(std::remove_if(bundles_.begin(), bundles_.end(),
+                                  [&](const BundleEntry& b) { return b.id == bundle; }),
                    bundles_.end());
 }
 

@@ -23,7 +23,7 @@ struct SceneInfo {
 // scene, unloading, scenes from bundles, and templates. It is the world's TemplateSpawner and
 // runs in the scene-activation and end-of-frame phases.
 class SceneManager final : public System, public TemplateSpawner {
-public:
+  public:
     explicit SceneManager(World& world);
     ~SceneManager() override;
 
@@ -48,7 +48,8 @@ public:
     bool busy() const { return !pending_.empty(); }
 
     // Bundles: their scenes load by name; removing one destroys every object loaded from it.
-    uint64_t add_bundle(std::shared_ptr<const ContentSource> content, const std::vector<std::string>& scene_paths);
+    uint64_t add_bundle(std::shared_ptr<const ContentSource> content,
+                        const std::vector<std::string>& scene_paths);
     void remove_bundle(uint64_t bundle);
     std::vector<uint64_t> bundle_ids() const;
 
@@ -60,7 +61,7 @@ public:
 
     void run(World& world, Phase phase) override;
 
-private:
+  private:
     struct BundleEntry {
         uint64_t id;
         std::shared_ptr<const ContentSource> content;

@@ -16,7 +16,9 @@ void button::click() {
 }
 
 void register_ui_components() {
-    register_component<text_label>("text_label").field("text", &text_label::text).op("set_text", &text_label::set_text);
+    register_component<text_label>("text_label")
+        .field("text", &text_label::text)
+        .op("set_text", &text_label::set_text);
     register_component<image>("image")
         .field("sprite", &image::sprite)
         .field("fill_amount", &image::fill_amount)
@@ -26,8 +28,12 @@ void register_ui_components() {
         .field("min", &slider::min)
         .field("max", &slider::max)
         .op("set_value", &slider::set_value);
-    register_component<scrollbar>("scrollbar").field("value", &scrollbar::value).op("set_value", &scrollbar::set_value);
-    register_component<opacity_group>("opacity_group").field("alpha", &opacity_group::alpha).op("set_alpha", &opacity_group::set_alpha);
+    register_component<scrollbar>("scrollbar")
+        .field("value", &scrollbar::value)
+        .op("set_value", &scrollbar::set_value);
+    register_component<opacity_group>("opacity_group")
+        .field("alpha", &opacity_group::alpha)
+        .op("set_alpha", &opacity_group::set_alpha);
     register_component<button>("button")
         .field("on_click", &button::on_click)
         .field("interactable", &button::interactable)

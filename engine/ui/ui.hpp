@@ -9,21 +9,21 @@
 namespace engine {
 
 class text_label : public Component {
-public:
+  public:
     std::string text;
     const std::string& get_text() const { return text; }
     void set_text(std::string t) { text = std::move(t); }
 };
 
 class image : public Component {
-public:
+  public:
     AssetRef sprite;
     float fill_amount = 1.0f;
     void set_fill_amount(float f) { fill_amount = f < 0 ? 0 : (f > 1 ? 1 : f); }
 };
 
 class slider : public Component {
-public:
+  public:
     float value = 0.0f;
     float min = 0.0f;
     float max = 1.0f;
@@ -32,19 +32,19 @@ public:
 };
 
 class scrollbar : public Component {
-public:
+  public:
     float value = 0.0f;
     void set_value(float v) { value = v < 0 ? 0 : (v > 1 ? 1 : v); }
 };
 
 class opacity_group : public Component {
-public:
+  public:
     float alpha = 1.0f;
     void set_alpha(float a) { alpha = a; }
 };
 
 class button : public Component {
-public:
+  public:
     Event on_click;
     bool interactable = true;
     // A press: the bindings run in order, as a tap on the button would.

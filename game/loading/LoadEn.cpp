@@ -4,7 +4,9 @@
 
 namespace game {
 
-void LoadEn::awake() { start_routine(LoadYourAsyncScene()); }
+void LoadEn::awake() {
+    start_routine(LoadYourAsyncScene());
+}
 
 engine::Routine LoadEn::LoadYourAsyncScene() {
     LoadRequest r;

@@ -6,7 +6,7 @@ namespace game {
 
 // Adds the environment scene "Envi" beside the scene that holds it.
 class LoadEn : public engine::Component {
-public:
+  public:
     void awake();
     engine::Routine LoadYourAsyncScene();
 };

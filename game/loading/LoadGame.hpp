@@ -12,7 +12,7 @@ namespace game {
 class isMenu;
 
 class LoadGame : public engine::Component {
-public:
+  public:
     int levelIndex = 0;
     engine::Handle<isMenu> ismenu;
     engine::ObjectRef LoadingScreen;

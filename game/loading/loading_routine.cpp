@@ -5,14 +5,14 @@
 
 namespace game {
 
-engine::Routine load_with_progress(engine::World& world, LoadRequest request, std::shared_ptr<engine::SceneLoad>* ao,
-                                   std::function<void()> on_done) {
+engine::Routine load_with_progress(engine::World& world, LoadRequest request,
+                                   std::shared_ptr<engine::SceneLoad>* ao, std::function<void()> on_done) {
     if (request.wait_first) co_await engine::wait_seconds(1.0);
     set_shown(request.show_first, true);
     auto* scenes = world.service<engine::SceneManager>();
-    std::shared_ptr<engine::SceneLoad> op =
-        request.scene_name.empty() ? scenes->load_async(request.build_index, request.mode)
-                                   : scenes->load_async(request.scene_name, request.mode);
+    std::shared_ptr<engine::SceneLoad> op = request.scene_name.empty()
+                                                ? scenes->load_async(request.build_index, request.mode)
+                                                : scenes->load_async(request.scene_name, request.mode);
     if (ao) *ao = op;
     // No such scene: no operation, and the routine ends here with the loading screen left up.
     if (!op) co_return;

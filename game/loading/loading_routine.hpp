@@ -24,7 +24,8 @@ struct LoadRequest {
 
 // `ao` is the owner's pending-load field; on_done runs when the load completes (only owners that
 // survive the switch, and additive loads, get there).
-engine::Routine load_with_progress(engine::World& world, LoadRequest request, std::shared_ptr<engine::SceneLoad>* ao,
+engine::Routine load_with_progress(engine::World& world, LoadRequest request,
+                                   std::shared_ptr<engine::SceneLoad>* ao,
                                    std::function<void()> on_done = {});
 
 }  // namespace game

@@ -12,7 +12,9 @@ void openlevel::openLevelSet() {
     p.set_int(std::string(keys::isPlayed) + level_key(n), 1);
 }
 
-void openlevel::goToMenu() { start_routine(LoadlevelWithProgress(0)); }
+void openlevel::goToMenu() {
+    start_routine(LoadlevelWithProgress(0));
+}
 
 engine::Routine openlevel::LoadlevelWithProgress(int levelindex) {
     LoadRequest r;

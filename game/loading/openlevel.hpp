@@ -8,7 +8,7 @@ namespace game {
 
 // Unlocks the level after the active scene, and returns to the menu.
 class openlevel : public engine::Component {
-public:
+  public:
     std::shared_ptr<engine::SceneLoad> ao;
 
     void openLevelSet();

@@ -5,7 +5,7 @@
 namespace game {
 
 class menu_panel : public engine::Component {
-public:
+  public:
     void show();
     void hide();
 };

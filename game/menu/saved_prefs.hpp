@@ -7,10 +7,14 @@
 
 namespace game {
 
-inline engine::PreferenceStore& prefs(engine::World& w) { return *w.service<engine::PreferenceStore>(); }
+inline engine::PreferenceStore& prefs(engine::World& w) {
+    return *w.service<engine::PreferenceStore>();
+}
 
 // A level number as a key: decimal, no leading zeros ("1", "12").
-inline std::string level_key(int level) { return std::to_string(level); }
+inline std::string level_key(int level) {
+    return std::to_string(level);
+}
 
 namespace keys {
 inline constexpr const char* LevelsCleared = "LevelsCleared";

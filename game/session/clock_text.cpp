@@ -18,7 +18,8 @@ std::string two_digits(long long v) {
 std::string clock_text(float totalSeconds) {
     long long minutes = static_cast<long long>(std::floor(totalSeconds / 60.0f));
     // fmod keeps the dividend's sign; nearbyint rounds halves to the even neighbour.
-    long long seconds = static_cast<long long>(std::nearbyint(static_cast<double>(std::fmod(totalSeconds, 60.0f))));
+    long long seconds =
+        static_cast<long long>(std::nearbyint(static_cast<double>(std::fmod(totalSeconds, 60.0f))));
     if (seconds == 60) {
         seconds = 0;
         minutes += 1;

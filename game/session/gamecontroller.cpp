@@ -17,7 +17,9 @@ void resume_source(const engine::Handle<engine::audio_source>& s) {
 }
 }  // namespace
 
-int gamecontroller::active_build_index() const { return world().service<engine::SceneManager>()->active_build_index(); }
+int gamecontroller::active_build_index() const {
+    return world().service<engine::SceneManager>()->active_build_index();
+}
 
 void gamecontroller::play(const engine::Handle<engine::audio_source>& s) const {
     if (auto* a = s.get()) a->play();
@@ -98,7 +100,8 @@ void gamecontroller::PauseMenuButton(int button) {
             set_all_shown(controllMenuButtonsOff, false);
             set_all_shown(ObjectsToOff, true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -111,7 +114,9 @@ void gamecontroller::ControllsButton(int button) {
     set_all_shown(ObjectsToOff, false);
 }
 
-void gamecontroller::GameOver() { start_routine(GAMEOVERCALL()); }
+void gamecontroller::GameOver() {
+    start_routine(GAMEOVERCALL());
+}
 
 engine::Routine gamecontroller::GAMEOVERCALL() {
     co_await engine::wait_seconds(3.0);
@@ -163,7 +168,8 @@ void gamecontroller::LevelClearButton(int button) {
             start_level_load(0);
             resume_source(BGM);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -173,7 +179,9 @@ void gamecontroller::MissionComplete() {
     world().service<engine::SceneManager>()->load("MainMenu");
 }
 
-void gamecontroller::time() { world().time().set_time_scale(0); }
+void gamecontroller::time() {
+    world().time().set_time_scale(0);
+}
 
 void gamecontroller::UpdateRefelectionProbe() {
     for (const auto& probe : reflectionProbe) {
@@ -213,8 +221,7 @@ void register_gamecontroller_settings(engine::Registrar<gamecontroller>& r);
 
 void register_gamecontroller() {
     auto r = engine::register_component<gamecontroller>("gamecontroller");
-    r
-        .field("ObjectsToOff", &gamecontroller::ObjectsToOff)
+    r.field("ObjectsToOff", &gamecontroller::ObjectsToOff)
         .field("pauseMenuPanel", &gamecontroller::pauseMenuPanel)
         .field("SettingsPanel", &gamecontroller::SettingsPanel)
         .field("controllsPanel", &gamecontroller::controllsPanel)

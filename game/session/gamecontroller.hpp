@@ -15,7 +15,7 @@
 namespace game {
 
 class gamecontroller : public engine::Component {
-public:
+  public:
     std::vector<engine::ObjectRef> ObjectsToOff;
     engine::ObjectRef pauseMenuPanel;
     engine::ObjectRef SettingsPanel;
@@ -129,7 +129,7 @@ public:
     void BulletCountRewardAd();
     void healthCountRewardAd();
 
-private:
+  private:
     // Timed power-ups: the stock load at start, the grant checks and the availability refresh of
     // each frame, at the places the session's order fixes (filled in by the power-up code).
     void powerup_stock_load();
@@ -142,6 +142,5 @@ private:
 };
 
 void register_gamecontroller();
-
 
 }  // namespace game

@@ -140,8 +140,12 @@ void gamecontroller::HealthCountPlus() {
     set_label(HealthCheatCounterText, stock_text(HealthCheatCounter));
 }
 
-void gamecontroller::BulletCountRewardAd() { prefs(world()).set_int(keys::BulletAd, 1); }
-void gamecontroller::healthCountRewardAd() { prefs(world()).set_int(keys::HealthAd, 1); }
+void gamecontroller::BulletCountRewardAd() {
+    prefs(world()).set_int(keys::BulletAd, 1);
+}
+void gamecontroller::healthCountRewardAd() {
+    prefs(world()).set_int(keys::HealthAd, 1);
+}
 
 void register_gamecontroller_powerups(engine::Registrar<gamecontroller>& r) {
     r.field("CheatTime", &gamecontroller::CheatTime)

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void register_session_components() { register_gamecontroller(); }
+void register_session_components() {
+    register_gamecontroller();
+}
 
 }  // namespace game

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "app/scenario.hpp"
 #include "engine/prefs/prefs.hpp"
-
-#include <unistd.h>
 
 namespace {
 
@@ -26,15 +25,16 @@ TEST_P(MalformedScenario, IsRejectedBeforeAnythingRuns) {
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MalformedScenario,
-                         ::testing::Values(Malformed{"frames 1\nfly away\n", "t.scn:2: unknown command \"fly\""},
-                                           Malformed{"frames\n", "t.scn:1: frames takes 1 arguments, got 0"},
-                                           Malformed{"frames x\n", "t.scn:1: frames takes a whole number"},
-                                           Malformed{"expect frame ~ 1\n", "t.scn:1: expect takes EXPR OP VALUE"},
-                                           Malformed{"print \"open\n", "t.scn:1: unterminated quoted text"},
-                                           Malformed{"stick jump 0 0\n", "t.scn:1: stick takes move|look X Y"},
-                                           Malformed{"dt 0\n", "t.scn:1: dt takes a positive number"},
-                                           Malformed{"call /A b\n", "t.scn:1: call takes 3 to 4 arguments, got 2"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedScenario,
+    ::testing::Values(Malformed{"frames 1\nfly away\n", "t.scn:2: unknown command \"fly\""},
+                      Malformed{"frames\n", "t.scn:1: frames takes 1 arguments, got 0"},
+                      Malformed{"frames x\n", "t.scn:1: frames takes a whole number"},
+                      Malformed{"expect frame ~ 1\n", "t.scn:1: expect takes EXPR OP VALUE"},
+                      Malformed{"print \"open\n", "t.scn:1: unterminated quoted text"},
+                      Malformed{"stick jump 0 0\n", "t.scn:1: stick takes move|look X Y"},
+                      Malformed{"dt 0\n", "t.scn:1: dt takes a positive number"},
+                      Malformed{"call /A b\n", "t.scn:1: call takes 3 to 4 arguments, got 2"}));
 
 app::RuntimeOptions options() {
     app::RuntimeOptions o;
@@ -47,7 +47,8 @@ TEST(ScenarioConsole, FailingExpectNamesTheLineAndBothValues) {
     app::Runtime rt(options());
     app::Scenario s;
     std::string error;
-    ASSERT_TRUE(app::Scenario::parse("t.scn", "# comment\nload Level1\nexpect scene == Level2\nexpect scene == Level1\n", s, error));
+    ASSERT_TRUE(app::Scenario::parse(
+        "t.scn", "# comment\nload Level1\nexpect scene == Level2\nexpect scene == Level1\n", s, error));
     std::ostringstream out;
     app::ScenarioResult r = s.run(rt, "0", out);
     EXPECT_EQ(r.exit_code, 1);
@@ -59,15 +60,16 @@ TEST(ScenarioConsole, ExpressionsReadTheWorld) {
     app::Runtime rt(options());
     app::Scenario s;
     std::string error;
-    ASSERT_TRUE(app::Scenario::parse("t.scn",
-                                     "pref-int cash 12\npref-string name \"Ann Lee\"\nload Level1\nframes 2\n"
-                                     "expect pref-int:cash == 12\nexpect pref-string:name == \"Ann Lee\"\n"
-                                     "expect pref-has:gold == 0\nexpect frame == 3\nexpect sceneindex == 1\n"
-                                     "expect loaded:Level1 == 1\nexpect exists:/UI/Nope == 0\nexpect active:/UI/Pause == 0\n"
-                                     "move /UI 1 2 3\nexpect position:/UI/HUD:y == 2\n"
-                                     "expect field:/Session:gamecontroller:coins == 40\nexpect time > 0.03\n"
-                                     "expect log:\"scene \\\"Level1\\\" loaded\" == 1\n",
-                                     s, error))
+    ASSERT_TRUE(app::Scenario::parse(
+        "t.scn",
+        "pref-int cash 12\npref-string name \"Ann Lee\"\nload Level1\nframes 2\n"
+        "expect pref-int:cash == 12\nexpect pref-string:name == \"Ann Lee\"\n"
+        "expect pref-has:gold == 0\nexpect frame == 3\nexpect sceneindex == 1\n"
+        "expect loaded:Level1 == 1\nexpect exists:/UI/Nope == 0\nexpect active:/UI/Pause == 0\n"
+        "move /UI 1 2 3\nexpect position:/UI/HUD:y == 2\n"
+        "expect field:/Session:gamecontroller:coins == 40\nexpect time > 0.03\n"
+        "expect log:\"scene \\\"Level1\\\" loaded\" == 1\n",
+        s, error))
         << error;
     std::ostringstream out;
     app::ScenarioResult r = s.run(rt, "0", out);
@@ -78,10 +80,11 @@ TEST(ScenarioConsole, CommandsOnMissingObjectsFailClearly) {
     app::Runtime rt(options());
     app::Scenario s;
     std::string error;
-    ASSERT_TRUE(app::Scenario::parse("t.scn",
-                                     "load Level1\nclick /UI/Nope\ncall /Session gamecontroller Nope\n"
-                                     "set /Session gamecontroller coins \"many\"\nexpect text:/Session == x\n",
-                                     s, error));
+    ASSERT_TRUE(
+        app::Scenario::parse("t.scn",
+                             "load Level1\nclick /UI/Nope\ncall /Session gamecontroller Nope\n"
+                             "set /Session gamecontroller coins \"many\"\nexpect text:/Session == x\n",
+                             s, error));
     std::ostringstream out;
     app::ScenarioResult r = s.run(rt, "0", out);
     EXPECT_EQ(r.exit_code, 1);

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> trace;
 
 class Stepper : public Component {
-public:
+  public:
     std::string tag = "s";
     void awake() { trace.push_back(tag + ".awake"); }
     void on_enable() { trace.push_back(tag + ".enable"); }
@@ -35,7 +35,7 @@ public:
 class Idle : public Component {};
 
 class PhaseRecorder : public System {
-public:
+  public:
     void run(World&, Phase p) override { trace.push_back("phase" + std::to_string(static_cast<int>(p))); }
 };
 
@@ -45,7 +45,7 @@ void register_types() {
 }
 
 class FrameOrder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_types();
         trace.clear();
@@ -68,8 +68,8 @@ TEST_F(FrameOrder, StepsRunInTheDocumentedOrder) {
     trace.clear();  // the routine's first run happens at once
     w.step(0.02);
     const std::vector<std::string> expected = {
-        "phase0", "phase1", "s.start", "s.fixed", "phase2", "s.update", "phase3", "s.delayed", "s.routine",
-        "phase4", "s.after_animation", "s.late", "phase5", "phase6", "phase7"};
+        "phase0",    "phase1", "s.start",           "s.fixed", "phase2", "s.update", "phase3", "s.delayed",
+        "s.routine", "phase4", "s.after_animation", "s.late",  "phase5", "phase6",   "phase7"};
     EXPECT_EQ(trace, expected);
 }
 
@@ -94,8 +94,9 @@ TEST_F(FrameOrder, CreationOfABatchPrecedesAnyEnableAndStart) {
     EXPECT_EQ(trace, (std::vector<std::string>{"a.awake", "b.awake", "a.enable", "b.enable"}));
     trace.clear();
     w.step(0.01);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.after_animation",
-                                               "b.after_animation", "a.late", "b.late"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.after_animation",
+                                        "b.after_animation", "a.late", "b.late"}));
 }
 
 TEST_F(FrameOrder, InactiveObjectsWakeWhenShown) {
@@ -129,7 +130,8 @@ TEST_F(FrameOrder, DisabledComponentStartsWhenEnabled) {
     EXPECT_TRUE(trace.empty());
     s->set_enabled(true);
     w.step(0.01);
-    EXPECT_EQ(trace, (std::vector<std::string>{"s.enable", "s.start", "s.fixed", "s.update", "s.after_animation", "s.late"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"s.enable", "s.start", "s.fixed", "s.update",
+                                               "s.after_animation", "s.late"}));
 }
 
 TEST_F(FrameOrder, FixedStepsFollowGameTime) {

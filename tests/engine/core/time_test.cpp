@@ -7,7 +7,7 @@ using namespace engine;
 namespace {
 
 class Waiter : public Component {
-public:
+  public:
     int game_done = 0, real_done = 0, until_done = 0, child_done = 0, calls = 0, repeats = 0;
     bool flag = false;
     Routine GameWait(double s) {

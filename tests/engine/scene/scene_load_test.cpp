@@ -12,7 +12,7 @@ namespace {
 
 // Content held in memory, so each test states its files next to its checks.
 class MemoryContent : public ContentSource {
-public:
+  public:
     std::map<std::string, std::string, std::less<>> files;
     std::optional<std::string> read(std::string_view p) const override {
         auto it = files.find(p);
@@ -23,7 +23,7 @@ public:
 };
 
 class Probe : public Component {
-public:
+  public:
     int value = 0;
     ObjectRef other;
     Handle<text_label> label;
@@ -64,9 +64,12 @@ struct Scenes : ::testing::Test {
              "children": [{"name": "Child", "components": [{"type": "text_label", "text": "hi"}]}]}]})";
         content->files["scenes/B.json"] = R"({"objects": [{"name": "InB"}]})";
         std::string big = R"({"objects": [)";
-        for (int i = 0; i < 200; ++i) big += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"(", "components": [{"type": "text_label"}]})";
+        for (int i = 0; i < 200; ++i)
+            big += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+                   R"(", "components": [{"type": "text_label"}]})";
         content->files["scenes/Big.json"] = big + "]}";
-        content->files["templates/Thing.json"] = R"({"name": "Thing", "components": [{"type": "test_probe", "other": {"ref": "/Thing/Part"}}],
+        content->files["templates/Thing.json"] =
+            R"({"name": "Thing", "components": [{"type": "test_probe", "other": {"ref": "/Thing/Part"}}],
             "children": [{"name": "Part"}]})";
         world.set_content(content);
         scenes = std::make_unique<SceneManager>(world);
@@ -138,7 +141,8 @@ TEST_F(Scenes, HeldActivationStopsAtExactlyNineTenths) {
         frames(1);
         seen.push_back(op->progress());
     }
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]) << "progress never goes back";
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]) << "progress never goes back";
     EXPECT_LT(seen[1], 0.9f) << "a large scene takes several frames";
     EXPECT_EQ(seen.back(), 0.9f);
     EXPECT_FALSE(op->is_done());
@@ -158,7 +162,8 @@ TEST_F(Scenes, TemplatesInstantiateWithTheirOwnReferences) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->get_component<Probe>()->other.get(), a->find_child("Part"));
-    EXPECT_EQ(b->get_component<Probe>()->other.get(), b->find_child("Part")) << "each copy points into itself";
+    EXPECT_EQ(b->get_component<Probe>()->other.get(), b->find_child("Part"))
+        << "each copy points into itself";
     EXPECT_EQ(a->get_component<Probe>()->awakes, 1);
     EXPECT_FLOAT_EQ(b->position().y, 5.0f);
     EXPECT_EQ(world.instantiate("Missing"), nullptr);
@@ -196,20 +201,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/valu: unknown field of test_probe"},
         BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": "3"}]}]})",
                 "/objects/0/components/0/value: expected int, got string"},
-        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "other": {"ref": "/Y"}}]}]})",
-                "/objects/0/components/0/other: no object at /Y"},
-        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "label": {"ref": "/X", "component": "text_label"}}]}]})",
-                "/objects/0/components/0/label: the object at /X has no text_label"},
-        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "on_go": [{"target": "/X", "component": "test_probe", "operation": "Gone"}]}]}]})",
-                "/objects/0/components/0/on_go/0/operation: unknown operation \"Gone\" of test_probe"},
-        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "on_go": [{"target": "/X", "component": "test_probe", "operation": "Go", "arg": "x"}]}]}]})",
-                "test_probe.Go takes no string argument"},
-        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "list": [{"ref": "/X"}, 3]}]}]})",
-                "/objects/0/components/0/list/1: expected a reference"},
-        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "spawn": {"template": "Nowhere"}}]}]})",
-                "no template \"Nowhere\""},
-        BadFile{R"({"objects": [{"name": "X", "position": [1, 2]}]})", "/objects/0/position: expected a list of 3 numbers"},
-        BadFile{R"({"objects": [{"name": "X", "colour": 1}]})", "/objects/0/colour: unknown key of an object"},
+        BadFile{
+            R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "other": {"ref": "/Y"}}]}]})",
+            "/objects/0/components/0/other: no object at /Y"},
+        BadFile{
+            R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "label": {"ref": "/X", "component": "text_label"}}]}]})",
+            "/objects/0/components/0/label: the object at /X has no text_label"},
+        BadFile{
+            R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "on_go": [{"target": "/X", "component": "test_probe", "operation": "Gone"}]}]}]})",
+            "/objects/0/components/0/on_go/0/operation: unknown operation \"Gone\" of test_probe"},
+        BadFile{
+            R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "on_go": [{"target": "/X", "component": "test_probe", "operation": "Go", "arg": "x"}]}]}]})",
+            "test_probe.Go takes no string argument"},
+        BadFile{
+            R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "list": [{"ref": "/X"}, 3]}]}]})",
+            "/objects/0/components/0/list/1: expected a reference"},
+        BadFile{
+            R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "spawn": {"template": "Nowhere"}}]}]})",
+            "no template \"Nowhere\""},
+        BadFile{R"({"objects": [{"name": "X", "position": [1, 2]}]})",
+                "/objects/0/position: expected a list of 3 numbers"},
+        BadFile{R"({"objects": [{"name": "X", "colour": 1}]})",
+                "/objects/0/colour: unknown key of an object"},
         BadFile{R"({"objects": [{"components": []}]})", "/objects/0/name: missing"}));
 
 }  // namespace

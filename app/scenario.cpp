@@ -9,6 +9,7 @@
 
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/controls/controls_system.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -350,6 +351,15 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
     int expects = 0, failed = 0;
     auto word = [](const std::string& w) { return w[0] == '\x01' ? w.substr(1) : w; };
     auto quoted = [](const std::string& w) { return !w.empty() && w[0] == '\x01'; };
+    engine::InputSources* sources = nullptr;
+    engine::InputSourceId console_source = 0;
+    auto console_input = [&]() -> engine::InputSources& {
+        if (!sources) {
+            sources = &engine::ControlsSystem::of(rt.world()).sources();
+            console_source = sources->new_source();
+        }
+        return *sources;
+    };
     auto ensure_started = [&] {
         if (started) return;
         started = true;
@@ -403,12 +413,14 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
             const double target = w.time().real_time() + std::strtod(a[1].c_str(), nullptr);
             while (w.time().real_time() + 1e-9 < target) rt.step();
         } else if (cmd == "stick") {
-            w.input().set_stick(
-                a[1], engine::Vec2(std::strtof(a[2].c_str(), nullptr), std::strtof(a[3].c_str(), nullptr)));
+            // The console is one more holder of the named inputs, beside keys and on-screen controls.
+            console_input().set_stick(
+                a[1], console_source,
+                engine::Vec2(std::strtof(a[2].c_str(), nullptr), std::strtof(a[3].c_str(), nullptr)));
         } else if (cmd == "press" || cmd == "release") {
-            w.input().set_button(a[1], cmd == "press");
+            console_input().set_button(a[1], console_source, cmd == "press");
         } else if (cmd == "mouse-down" || cmd == "mouse-up") {
-            w.input().set_mouse_button(std::atoi(a[1].c_str()), cmd == "mouse-down");
+            console_input().set_button("mouse" + a[1], console_source, cmd == "mouse-down");
         } else if (cmd == "print" || cmd == "expect") {
             ensure_started();
             std::string value, error;

@@ -351,14 +351,16 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
     int expects = 0, failed = 0;
     auto word = [](const std::string& w) { return w[0] == '\x01' ? w.substr(1) : w; };
     auto quoted = [](const std::string& w) { return !w.empty() && w[0] == '\x01'; };
-    engine::InputSources* sources = nullptr;
-    engine::InputSourceId console_source = 0;
-    auto console_input = [&]() -> engine::InputSources& {
-        if (!sources) {
-            sources = &engine::ControlsSystem::of(rt.world()).sources();
-            console_source = sources->new_source();
-        }
-        return *sources;
+    // The console holds buttons as one more source of the world's controls (one source per world,
+    // so a later scenario run on the same world can release what an earlier one pressed).
+    auto console_input = [&]() -> std::pair<engine::InputSources&, engine::InputSourceId> {
+        struct ConsoleSource {
+            engine::InputSourceId id = 0;
+        };
+        engine::InputSources& sources = engine::ControlsSystem::of(rt.world()).sources();
+        ConsoleSource* cs = rt.world().service<ConsoleSource>();
+        if (!cs) cs = &rt.world().emplace_service<ConsoleSource>(ConsoleSource{sources.new_source()});
+        return {sources, cs->id};
     };
     auto ensure_started = [&] {
         if (started) return;
@@ -413,14 +415,15 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
             const double target = w.time().real_time() + std::strtod(a[1].c_str(), nullptr);
             while (w.time().real_time() + 1e-9 < target) rt.step();
         } else if (cmd == "stick") {
-            // The console is one more holder of the named inputs, beside keys and on-screen controls.
-            console_input().set_stick(
-                a[1], console_source,
-                engine::Vec2(std::strtof(a[2].c_str(), nullptr), std::strtof(a[3].c_str(), nullptr)));
+            // A stick is set to exactly the given axes and holds until something changes it.
+            w.input().set_stick(
+                a[1], engine::Vec2(std::strtof(a[2].c_str(), nullptr), std::strtof(a[3].c_str(), nullptr)));
         } else if (cmd == "press" || cmd == "release") {
-            console_input().set_button(a[1], console_source, cmd == "press");
+            auto [sources, id] = console_input();
+            sources.set_button(a[1], id, cmd == "press");
         } else if (cmd == "mouse-down" || cmd == "mouse-up") {
-            console_input().set_button("mouse" + a[1], console_source, cmd == "mouse-down");
+            auto [sources, id] = console_input();
+            sources.set_button("mouse" + a[1], id, cmd == "mouse-down");
         } else if (cmd == "print" || cmd == "expect") {
             ensure_started();
             std::string value, error;

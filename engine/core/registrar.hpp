@@ -195,6 +195,12 @@ class Registrar {
         f.write = [member](const Component& c) {
             return FieldCodec<V>::write(static_cast<const T&>(c).*member);
         };
+        // Registering again replaces the field of that name rather than adding a second one.
+        for (auto& existing : t_.fields)
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return *this;
+            }
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -225,6 +231,11 @@ class Registrar {
                     detail::finish_call(c, (t.*fn)(detail::arg_value<A>(a)));
             };
         }
+        for (auto& existing : t_.operations)
+            if (existing.name == o.name && existing.arg == o.arg) {
+                existing = std::move(o);
+                return *this;
+            }
         t_.operations.push_back(std::move(o));
         return *this;
     }
@@ -235,14 +246,13 @@ class Registrar {
     TypeInfo& t_;
 };
 
-// Registers T under name (once; registering again returns the same entry with its fields and
-// operations cleared, so registration functions may run more than once).
+// Registers T under name. Registering again returns the same entry: fields and operations named
+// again replace their earlier entries and the rest stay, so a registration function may run more
+// than once and modules may add to a type registered elsewhere.
 template <class T>
 Registrar<T> register_component(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
     TypeInfo* t = Registry::instance().add(std::move(name), typeid(T));
-    t->fields.clear();
-    t->operations.clear();
     t->make_storage = [] { return std::make_unique<detail::Pool<T>>(); };
     StepTable& s = t->steps;
     s = StepTable{};

@@ -230,3 +230,23 @@ TEST_F(FrameOrder, WorldPlacementFollowsTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+class Twice : public engine::Component {
+public:
+    int a = 0, b = 0;
+    void Op() {}
+};
+
+TEST(Registration, RunningAgainKeepsWhatOthersAddedAndAddsNoDuplicates) {
+    engine::register_component<Twice>("test_twice").field("a", &Twice::a).op("Op", &Twice::Op);
+    engine::register_component<Twice>("test_twice").field("b", &Twice::b);  // another module adds a field
+    engine::register_component<Twice>("test_twice").field("a", &Twice::a).op("Op", &Twice::Op);
+    const engine::TypeInfo& t = engine::Registry::instance().type_of<Twice>();
+    ASSERT_EQ(t.fields.size(), 2u);
+    EXPECT_NE(t.find_field("b"), nullptr);
+    EXPECT_EQ(t.operations.size(), 1u);
+}
+
+}  // namespace

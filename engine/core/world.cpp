@@ -597,7 +597,8 @@ bool World::is_invoking(const Component& owner, std::optional<std::string_view> 
 }
 
 void World::run_delayed_calls() {
-    std::vector<std::size_t> due;
+    std::vector<std::size_t>& due = due_scratch_;  // kept between frames: no allocation once warm
+    due.clear();
     for (std::size_t i = 0; i < delayed_.size(); ++i)
         if (!delayed_[i].cancelled && delayed_[i].due <= time_.time_ + time_epsilon) due.push_back(i);
     std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {

@@ -216,6 +216,7 @@ class World {
 
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedCall> delayed_;
+    std::vector<std::size_t> due_scratch_;
     uint64_t delayed_order_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/registrar.hpp"
+#include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/loading/loading_routine.hpp"
 #include "game/menu/saved_prefs.hpp"
@@ -37,22 +38,62 @@ engine::Routine MissionCompleteController::LoadYourAsyncScene(std::string index)
     co_await load_with_progress(world(), r, nullptr);
 }
 
-// Every bundle that objects were loaded from goes, with those objects. A bundle that carries this
-// panel itself (a downloaded level) is left to the scene switch: removing it now would destroy the
-// panel before its load could start, and the single-mode load replaces those objects anyway.
+namespace {
+
+// Every loaded bundle with the objects loaded from it: those the world lists, then any other the
+// scene manager still holds.
+void unload_every_bundle(engine::World& world) {
+    engine::unload_all_bundles(world);
+    if (auto* scenes = world.service<engine::SceneManager>())
+        for (uint64_t id : scenes->bundle_ids()) scenes->remove_bundle(id);
+}
+
+// Unloads every bundle once the panel that asked for it is gone, that is once the menu has
+// replaced the downloaded level the panel came with.
+class UnloadBundlesAfterSwitch final : public engine::System {
+  public:
+    explicit UnloadBundlesAfterSwitch(engine::World& world) : world_(world) {
+        world_.add_system(engine::Phase::scene_activation, this, 10);
+    }
+    ~UnloadBundlesAfterSwitch() override { world_.remove_system(this); }
+    UnloadBundlesAfterSwitch(const UnloadBundlesAfterSwitch&) = delete;
+    UnloadBundlesAfterSwitch& operator=(const UnloadBundlesAfterSwitch&) = delete;
+
+    void arm(engine::GameObject& panel) {
+        panel_ = engine::ObjectRef(&panel);
+        armed_ = true;
+    }
+
+    void run(engine::World& world, engine::Phase) override {
+        if (!armed_ || panel_.get()) return;
+        armed_ = false;
+        unload_every_bundle(world);
+    }
+
+  private:
+    engine::World& world_;
+    engine::ObjectRef panel_;
+    bool armed_ = false;
+};
+
+}  // namespace
+
+// A panel that came with a downloaded level must outlive this call, or its load would never run:
+// its own bundle then goes once the menu has replaced the level, every other bundle goes now.
 void MissionCompleteController::unload_bundles() {
-    auto* scenes = world().service<engine::SceneManager>();
-    std::vector<uint64_t> ids;
-    world().for_each_object([&](engine::GameObject& o) {
-        if (o.bundle() != 0 && std::find(ids.begin(), ids.end(), o.bundle()) == ids.end())
-            ids.push_back(o.bundle());
-    });
-    std::sort(ids.begin(), ids.end());
-    std::vector<uint64_t> keep;
+    std::vector<uint64_t> own;
     for (const engine::GameObject* o = &game_object(); o; o = o->parent())
-        if (o->bundle() != 0) keep.push_back(o->bundle());
-    for (uint64_t id : ids)
-        if (std::find(keep.begin(), keep.end(), id) == keep.end()) scenes->remove_bundle(id);
+        if (o->bundle() != 0) own.push_back(o->bundle());
+    if (own.empty()) {
+        unload_every_bundle(world());
+        return;
+    }
+    auto* scenes = world().service<engine::SceneManager>();
+    for (uint64_t id : scenes->bundle_ids())
+        if (std::find(own.begin(), own.end(), id) == own.end()) scenes->remove_bundle(id);
+    auto* later = world().service<UnloadBundlesAfterSwitch>();
+    if (!later) later = &world().emplace_service<UnloadBundlesAfterSwitch>(world());
+    later->arm(game_object());
 }
 
 void register_MissionCompleteController() {

@@ -63,6 +63,8 @@ hero_controller* hero_controller::instance(const World& world) {
 
 void hero_controller::resolve() {
     if (!body_) body_ = get_component<body>();
+    // The controller keeps the hero upright itself: contacts must never turn his body.
+    if (body* b = body_.get(); b && !b->freeze_rotation) b->set_freeze_rotation(true);
     if (!capsule_) capsule_ = get_component<capsule_collider>();
     if (!anim_) anim_ = get_component<animator>();
     physics_ = world().service<PhysicsSystem>();

@@ -15,6 +15,8 @@ void body::push_fields() {
     if (mass != applied_mass_) sim.set_mass(id_, applied_mass_ = mass);
     if (drag != applied_drag_) sim.set_drag(id_, applied_drag_ = drag);
     if (use_gravity != applied_use_gravity_) sim.set_use_gravity(id_, applied_use_gravity_ = use_gravity);
+    if (freeze_rotation != applied_freeze_rotation_)
+        sim.set_freeze_rotation(id_, applied_freeze_rotation_ = freeze_rotation);
     if (kinematic != applied_kinematic_) sim.set_kinematic(id_, applied_kinematic_ = kinematic);
 }
 
@@ -30,6 +32,11 @@ void body::set_drag(float value) {
 
 void body::set_kinematic(bool value) {
     kinematic = value;
+    push_fields();
+}
+
+void body::set_freeze_rotation(bool value) {
+    freeze_rotation = value;
     push_fields();
 }
 
@@ -85,7 +92,8 @@ void register_body() {
         .field("mass", &body::mass)
         .field("drag", &body::drag)
         .field("kinematic", &body::kinematic)
-        .field("use_gravity", &body::use_gravity);
+        .field("use_gravity", &body::use_gravity)
+        .field("freeze_rotation", &body::freeze_rotation);
 }
 
 }  // namespace engine

@@ -22,11 +22,13 @@ class body : public Component {
     float drag = 0.0f;  // each physics step: velocity *= 1 / (1 + drag * step)
     bool kinematic = false;
     bool use_gravity = true;
+    bool freeze_rotation = false;  // contacts never turn the body (characters)
 
     void set_mass(float value);
     void set_drag(float value);
     void set_kinematic(bool value);
     void set_use_gravity(bool value);
+    void set_freeze_rotation(bool value);
 
     // Dynamic bodies only; forces wait for the next physics step, impulses and velocity changes act at once.
     void add_force(Vec3 force, physics::ForceMode mode = physics::ForceMode::force);
@@ -59,6 +61,7 @@ class body : public Component {
     float applied_drag_ = 0.0f;
     bool applied_kinematic_ = false;
     bool applied_use_gravity_ = true;
+    bool applied_freeze_rotation_ = false;
     uint32_t seen_version_ = 0;
     Vec3 written_position_{0.0f};  // the pose last given to or taken from the object
     Quat written_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

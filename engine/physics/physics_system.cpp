@@ -182,11 +182,13 @@ void PhysicsSystem::register_body(body& b) {
     d.mass = b.mass;
     d.drag = b.drag;
     d.use_gravity = b.use_gravity;
+    d.freeze_rotation = b.freeze_rotation;
     b.id_ = sim_.create_body(d);
     b.applied_mass_ = b.mass;
     b.applied_drag_ = b.drag;
     b.applied_kinematic_ = b.kinematic;
     b.applied_use_gravity_ = b.use_gravity;
+    b.applied_freeze_rotation_ = b.freeze_rotation;
     b.seen_version_ = o.transform_version();
     b.written_position_ = d.position;
     b.written_rotation_ = d.rotation;

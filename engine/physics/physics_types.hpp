@@ -70,6 +70,7 @@ struct BodyDesc {
     float drag = 0.0f;  // each step: velocity *= 1 / (1 + drag * dt)
     float angular_drag = 0.05f;
     bool use_gravity = true;
+    bool freeze_rotation = false;  // contacts never turn it: characters stay upright
 };
 
 struct QueryFilter {

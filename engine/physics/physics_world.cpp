@@ -59,6 +59,7 @@ struct BodyRec {
     float drag = 0.0f;
     float angular_drag = 0.0f;
     bool use_gravity = true;
+    bool freeze_rotation = false;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rigid;
     ObjectTag tag;
@@ -328,6 +329,9 @@ struct PhysicsWorld::Impl {
             else
                 inertia = btVector3(m, m, m) * 0.1f;
             rb.setMassProps(m, inertia);
+            // A frozen body keeps its turn: contacts push it but never tip it over.
+            rb.setAngularFactor(body.freeze_rotation ? 0.0f : 1.0f);
+            if (body.freeze_rotation) rb.setAngularVelocity(btVector3(0, 0, 0));
             rb.setCollisionFlags(flags);
             if (rb.getActivationState() == DISABLE_DEACTIVATION || rb.getActivationState() == ISLAND_SLEEPING)
                 rb.forceActivationState(ACTIVE_TAG);
@@ -553,6 +557,7 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
     body->drag = std::max(0.0f, desc.drag);
     body->angular_drag = std::max(0.0f, desc.angular_drag);
     body->use_gravity = desc.use_gravity;
+    body->freeze_rotation = desc.freeze_rotation;
     body->tag.body = body.get();
     body->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &m.empty_shape);
@@ -760,6 +765,13 @@ void PhysicsWorld::set_angular_drag(BodyId id, float drag) {
 bool PhysicsWorld::use_gravity(BodyId id) const {
     const BodyRec* body = impl_->find(id);
     return body && body->use_gravity;
+}
+
+void PhysicsWorld::set_freeze_rotation(BodyId id, bool freeze) {
+    BodyRec* body = impl_->find(id);
+    if (!body || body->freeze_rotation == freeze) return;
+    body->freeze_rotation = freeze;
+    impl_->apply_motion(*body);
 }
 
 void PhysicsWorld::set_use_gravity(BodyId id, bool use_gravity) {

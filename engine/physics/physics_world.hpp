@@ -67,6 +67,7 @@ class PhysicsWorld {
     void set_angular_drag(BodyId body, float drag);
     bool use_gravity(BodyId body) const;
     void set_use_gravity(BodyId body, bool use_gravity);
+    void set_freeze_rotation(BodyId body, bool freeze);
 
     glm::vec3 position(BodyId body) const;
     glm::quat rotation(BodyId body) const;

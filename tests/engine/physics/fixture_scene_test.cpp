@@ -243,7 +243,7 @@ TEST_F(Yard, RegisteredFieldsInOrder) {
         for (const FieldInfo& f : Registry::instance().find(type)->fields) out.push_back(f.name);
         return out;
     };
-    EXPECT_EQ(names("body"), (Names{"mass", "drag", "kinematic", "use_gravity"}));
+    EXPECT_EQ(names("body"), (Names{"mass", "drag", "kinematic", "use_gravity", "freeze_rotation"}));
     EXPECT_EQ(names("box_collider"), (Names{"size", "center", "trigger", "enabled"}));
     EXPECT_EQ(names("sphere_collider"), (Names{"radius", "center", "trigger", "enabled"}));
     EXPECT_EQ(names("capsule_collider"), (Names{"radius", "height", "axis", "center", "trigger", "enabled"}));

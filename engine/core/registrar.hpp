@@ -195,7 +195,12 @@ class Registrar {
         f.write = [member](const Component& c) {
             return FieldCodec<V>::write(static_cast<const T&>(c).*member);
         };
-        // Registering again replaces the field of that name rather than adding a second one.
+        return field_info(std::move(f));
+    }
+
+    // A field with its own reader and writer (a switch kept by the component itself, say).
+    // Registering again replaces the field of that name rather than adding a second one.
+    Registrar& field_info(FieldInfo f) {
         for (auto& existing : t_.fields)
             if (existing.name == f.name) {
                 existing = std::move(f);

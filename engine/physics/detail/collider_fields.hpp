@@ -19,7 +19,7 @@ void add_collider_fields(Registrar<T>& r) {
         if (ctx.mode == ReadContext::Mode::apply) c.set_enabled(value);
     };
     enabled.write = [](const Component& c) { return FieldCodec<bool>::write(c.enabled()); };
-    r.info().fields.push_back(std::move(enabled));
+    r.field_info(std::move(enabled));
 }
 
 }  // namespace engine::physics::detail

@@ -160,8 +160,11 @@ void TestHttpServer::serve(int fd) {
             break;
         case Response::Mode::trickle:
             for (std::size_t at = 0; ok && at < r.body.size() && !stopping(); at += r.chunk) {
-                ok = send_all(fd, r.body.data() + at, std::min(r.chunk, r.body.size() - at));
+                const std::size_t n = std::min(r.chunk, r.body.size() - at);
+                ok = send_all(fd, r.body.data() + at, n);
                 std::this_thread::sleep_for(r.pause);
+                if (r.hold_at > 0 && at < r.hold_at && at + n >= r.hold_at)
+                    std::this_thread::sleep_for(r.hold);
             }
             break;
     }

@@ -28,6 +28,10 @@ struct Response {
     std::string location{};  // sent as Location when set
     std::size_t chunk = 1024;
     std::chrono::milliseconds pause{5};
+    // Trickle only: one longer pause once this many bytes are out, so a client polled once a
+    // frame surely sees the body nearly complete, however busy the machine is.
+    std::size_t hold_at = 0;
+    std::chrono::milliseconds hold{0};
 };
 
 class TestHttpServer {

@@ -10,7 +10,10 @@ class AssetDownloaderTest : public Game {
   protected:
     void SetUp() override {
         Game::SetUp();
-        server_.route("/city.bundle", trickled(packed_level()));
+        net_test::Response slow = trickled(packed_level());
+        slow.hold_at = slow.body.size() * 95 / 100;  // past 88%: the bar must read full for a while
+        slow.hold = std::chrono::milliseconds(300);
+        server_.route("/city.bundle", slow);
         downloader().url2 = server_.url("/city.bundle");
     }
     bool level_loaded() { return scene() == "CityBlock" && rt().scenes().is_loaded("Level1"); }

@@ -2,6 +2,7 @@
 // A game at the download fixture's main menu, a local HTTP server, and frame stepping bounded in
 // real time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -54,7 +55,8 @@ class Game : public testing::Test {
     void SetUp() override {
         ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         data_ = std::filesystem::path(testing::TempDir()) /
-                ("downloads_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("downloads_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(::getpid()));  // test programs may run side by side
         std::filesystem::remove_all(data_);
         std::filesystem::create_directories(data_);
         start();

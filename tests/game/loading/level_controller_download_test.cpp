@@ -8,7 +8,10 @@ namespace {
 class LevelControllerDownload : public Game {};
 
 TEST_F(LevelControllerDownload, LoadsTheBundlesSceneAndStoresItsName) {
-    server_.route("/city.bundle", trickled(packed_level(), 5ms));
+    net_test::Response slow = trickled(packed_level(), 5ms);
+    slow.hold_at = slow.body.size() * 95 / 100;  // past 88%: the bar must read full for a while
+    slow.hold = 300ms;
+    server_.route("/city.bundle", slow);
     level_select().url2 = server_.url("/city.bundle");
     std::set<std::string> percents;
     level_select().Load();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,8 @@ std::string read_file(const std::filesystem::path& p) {
 // The shipped level bundle is what its folder packs to (content_src/pack_bundles.sh remakes it).
 TEST(PackedLevelBundle, MatchesItsSourceFolder) {
     const std::filesystem::path root = HC_SOURCE_DIR;
-    const std::filesystem::path out = std::filesystem::path(testing::TempDir()) / "cityblock_repacked.bundle";
+    const std::filesystem::path out = std::filesystem::path(testing::TempDir()) /
+                                      ("cityblock_repacked_" + std::to_string(::getpid()) + ".bundle");
     std::string error;
     ASSERT_TRUE(engine::pack_bundle(root / "content_src/level_bundle", out, &error)) << error;
     EXPECT_EQ(read_file(out), read_file(root / "content/bundles/cityblock.bundle"))

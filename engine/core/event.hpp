@@ -20,7 +20,8 @@ struct Binding {
     const OperationInfo* operation = nullptr;
     Arg arg;
 
-    // Calls the operation on the target's component of that type, if both still exist.
+    // Calls the operation on the target's component of that type. A destroyed target is looked up
+    // again by its path; nothing happens when no object with that component stands there.
     void invoke() const;
 };
 

@@ -34,6 +34,8 @@ class ObjectRef {
     bool operator==(const ObjectRef& o) const { return get() == o.get(); }
     bool operator==(const GameObject* o) const { return get() == o; }
     SlotId slot() const { return id_; }
+    // The world the reference was made in (kept after the target is gone).
+    const World* world() const { return world_; }
 
   private:
     const World* world_ = nullptr;

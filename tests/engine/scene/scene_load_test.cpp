@@ -111,6 +111,25 @@ TEST_F(Scenes, AnObjectArgumentReachesItsOperation) {
     EXPECT_EQ(p->other.get(), world.find("/Q"));
 }
 
+TEST_F(Scenes, ABindingWhoseTargetWasDestroyedFindsItsPathAgain) {
+    // The scene's own /Keeper is a duplicate that goes away; a persistent one of the same path stays.
+    GameObject* kept = world.create_object("Keeper");
+    kept->add_component<Probe>();
+    content->files["scenes/B.json"] = R"({"objects": [
+        {"name": "Button", "components": [{"type": "button",
+            "on_click": [{"target": "/Keeper", "component": "test_probe", "operation": "Go"}]}]},
+        {"name": "Keeper", "components": [{"type": "test_probe"}]}]})";
+    scenes->load("B");
+    frames(1);
+    GameObject* duplicate = world.find("/Keeper", scenes->active_scene()->id);
+    ASSERT_NE(duplicate, kept);
+    world.destroy_immediate(duplicate);
+    world.find("/Button")->get_component<button>()->click();
+    EXPECT_EQ(kept->get_component<Probe>()->value, 1);
+    world.destroy_immediate(kept);
+    world.find("/Button")->get_component<button>()->click();  // nothing there any more: no effect, no crash
+}
+
 TEST_F(Scenes, SingleModeReplacesAdditiveKeeps) {
     scenes->load("A");
     frames(1);

@@ -145,16 +145,16 @@ struct SdlAudioBackend::Impl final : System {
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav_format;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length)) {
             world.log().warning("audio: cannot load clip " + path + ": " + SDL_GetError());
             return nullptr;
         }
         SDL_AudioCVT cvt;
         const int built =
-            SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, frequency);
+            SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 2, frequency);
         if (built < 0) {
             world.log().warning("audio: cannot convert clip " + path + ": " + SDL_GetError());
             SDL_FreeWAV(buffer);

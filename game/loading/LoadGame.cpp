@@ -14,6 +14,14 @@ void LoadGame::awake() {
     ismenu = world().find_object_of_type<isMenu>();
     if (ismenu) return;
     levelIndex = p.get_int(keys::LoadGame);
+    // Adding the loader's own scene would add another loader, and so on without end.
+    const auto* scenes = world().service<engine::SceneManager>();
+    for (const engine::SceneInfo& info : scenes->scenes())
+        if (info.id == game_object().scene() && info.build_index >= 0 && info.build_index == levelIndex) {
+            world().log().warning("level loader: \"LoadGame\" names its own scene " + info.name +
+                                  "; no level added");
+            return;
+        }
     start_routine(LoadYourAsyncScene(levelIndex));
 }
 

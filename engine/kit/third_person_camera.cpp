@@ -5,6 +5,7 @@
 
 #include "engine/core/registrar.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/render/camera.hpp"
 
 namespace engine {
 
@@ -72,6 +73,9 @@ void third_person_camera::place(float dt) {
     blended_.min_pitch = w.min_pitch;
     blended_.max_pitch = w.max_pitch;
     pitch = std::clamp(pitch, w.min_pitch, w.max_pitch);
+
+    // The state's field of view reaches the camera this object renders with.
+    if (auto* view = get_component<camera>()) view->fov = blended_.fov;
 
     GameObject* tgt = target.get();
     if (!tgt) return;

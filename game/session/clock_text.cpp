@@ -6,14 +6,11 @@
 
 namespace game {
 
-namespace {
-// The "00" format: at least two digits, a minus sign in front of them.
 std::string two_digits(long long v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%02lld", v < 0 ? "-" : "", v < 0 ? -v : v);
     return buf;
 }
-}  // namespace
 
 std::string clock_text(float totalSeconds) {
     long long minutes = static_cast<long long>(std::floor(totalSeconds / 60.0f));

@@ -7,4 +7,7 @@ namespace game {
 // to even, a rounded 60 carried into the minutes.
 std::string clock_text(float totalSeconds);
 
+// The "00" number format: at least two digits, a minus sign in front of them.
+std::string two_digits(long long v);
+
 }  // namespace game

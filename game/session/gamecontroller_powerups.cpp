@@ -4,7 +4,6 @@
 // The effect on the hero: spending a use switches on BulletCheatActvated / HealthCheatActvated.
 // Those objects carry the effect themselves (an infinite-ammunition or infinite-health component
 // that acts on the hero while its object is on), so nothing else reads the power-up state.
-#include <cstdio>
 
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
@@ -15,13 +14,6 @@
 namespace game {
 
 namespace {
-
-// The stock label's "00" format: at least two digits.
-std::string stock_text(int n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%02d", n < 0 ? "-" : "", n < 0 ? -n : n);
-    return buf;
-}
 
 void set_label(const engine::Handle<engine::text_label>& l, const std::string& text) {
     if (auto* t = l.get()) t->set_text(text);
@@ -67,7 +59,7 @@ void gamecontroller::BulletCheat() {
     auto& p = prefs(world());
     p.set_int(keys::InfiniteBullets, p.get_int(keys::InfiniteBullets) - 1);
     BulletCheatCounter = p.get_int(keys::InfiniteBullets);
-    set_label(BulletCheatCounterText, stock_text(BulletCheatCounter));
+    set_label(BulletCheatCounterText, two_digits(BulletCheatCounter));
     set_shown(BulletCheatActvated, true);
 }
 
@@ -86,7 +78,7 @@ void gamecontroller::HealthCheat() {
     auto& p = prefs(world());
     p.set_int(keys::InfiniteHealth, p.get_int(keys::InfiniteHealth) - 1);
     HealthCheatCounter = p.get_int(keys::InfiniteHealth);
-    set_label(HealthCheatCounterText, stock_text(HealthCheatCounter));
+    set_label(HealthCheatCounterText, two_digits(HealthCheatCounter));
     set_shown(HealthCheatActvated, true);
 }
 
@@ -129,7 +121,7 @@ void gamecontroller::BulletCountPlus() {
     auto& p = prefs(world());
     p.set_int(keys::InfiniteBullets, p.get_int(keys::InfiniteBullets) + 1);
     BulletCheatCounter = p.get_int(keys::InfiniteBullets);
-    set_label(BulletCheatCounterText, stock_text(BulletCheatCounter));
+    set_label(BulletCheatCounterText, two_digits(BulletCheatCounter));
 }
 
 void gamecontroller::HealthCountPlus() {
@@ -137,7 +129,7 @@ void gamecontroller::HealthCountPlus() {
     auto& p = prefs(world());
     p.set_int(keys::InfiniteHealth, p.get_int(keys::InfiniteHealth) + 1);
     HealthCheatCounter = p.get_int(keys::InfiniteHealth);
-    set_label(HealthCheatCounterText, stock_text(HealthCheatCounter));
+    set_label(HealthCheatCounterText, two_digits(HealthCheatCounter));
 }
 
 void gamecontroller::BulletCountRewardAd() {

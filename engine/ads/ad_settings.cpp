@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/json_text.hpp"
+
 namespace engine {
 
 namespace {
@@ -157,7 +159,7 @@ AdSettings default_ad_settings() {
 std::optional<AdSettings> parse_ad_settings(const std::string& source, const std::string& text,
                                             std::string& error) {
     try {
-        json j = json::parse(text);
+        json j = parse_json_text(text);
         // What the file leaves out keeps its default; a list it gives replaces the default list.
         AdSettings s = default_ad_settings();
         Reader r(j, "");
@@ -186,8 +188,8 @@ std::optional<AdSettings> parse_ad_settings(const std::string& source, const std
         if (!s.placement(s.default_placement))
             throw Bad("/default_placement", "no placement named \"" + s.default_placement + "\"");
         return s;
-    } catch (const json::parse_error& e) {
-        error = source + ": not valid JSON: " + e.what();
+    } catch (const JsonTextError& e) {
+        error = source + ": " + e.what();
     } catch (const Bad& e) {
         error = source + ": " + e.what();
     }

@@ -4,14 +4,15 @@
 #include <limits>
 
 #include "engine/anim/format_error.hpp"
+#include "engine/core/json_text.hpp"
 
 namespace engine::anim::detail {
 
 Json JsonReader::parse(std::string_view text) {
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        fail(std::string("not valid JSON (") + e.what() + ")");
+        return parse_json_text(text);
+    } catch (const JsonTextError& e) {
+        fail(e.what());
     }
 }
 

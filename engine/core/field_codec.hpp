@@ -1,5 +1,6 @@
 #pragma once
 // Reading and writing component fields as JSON, by C++ type. Included by registration code only.
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -86,9 +87,15 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
                 x > static_cast<int64_t>(std::numeric_limits<I>::max()))
                 ctx.fail("integer out of range");
             v = static_cast<I>(x);
-        } else if (j.is_number_float() &&
-                   j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
-            v = static_cast<I>(j.get<double>());
+        } else if (j.is_number_float()) {
+            // A whole float (2.0) reads as an int; the range is checked before any conversion,
+            // which is undefined for a double outside the target type.
+            const double d = j.get<double>();
+            if (d != std::trunc(d)) ctx.fail("expected int, got float");
+            if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
+                  d <= static_cast<double>(std::numeric_limits<I>::max())))
+                ctx.fail("integer out of range");
+            v = static_cast<I>(d);
         } else {
             ctx.fail("expected int, got " + json_kind_name(j));
         }
@@ -101,7 +108,10 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static std::string kind() { return "float"; }
     static void read(F& v, const Json& j, ReadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected float, got " + json_kind_name(j));
-        v = static_cast<F>(j.get<double>());
+        const double d = j.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<F>::max())))
+            ctx.fail("number out of range for a float");
+        v = static_cast<F>(d);
     }
     static Json write(const F& v) { return v; }
 };
@@ -123,7 +133,10 @@ void read_floats(float* out, const Json& j, ReadContext& ctx, int min_count) {
                  (min_count == N ? "" : " to " + std::to_string(N)) + " numbers, got " + json_kind_name(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) ctx.fail("expected a number at index " + std::to_string(i));
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            ctx.fail("number out of range for a float at index " + std::to_string(i));
+        out[i] = static_cast<float>(d);
     }
 }
 
@@ -181,8 +194,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                      " (one of " + names + ")");
         }
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
+            const auto x = j.get<int64_t>();
+            for (auto& m : EnumNames<E>::members)
+                if (static_cast<int64_t>(m.second) == x) {
+                    v = m.second;
+                    return;
+                }
+            ctx.fail("no member " + std::to_string(x) + " in " + EnumNames<E>::type_name);
         }
         ctx.fail("expected a member name of " + EnumNames<E>::type_name + ", got " + json_kind_name(j));
     }

@@ -9,6 +9,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/json_text.hpp"
+
 namespace engine {
 
 namespace {
@@ -171,9 +173,9 @@ struct bundle_reader {
         if (!have_manifest) return "no manifest.json at the root of the bundle";
         nlohmann::json m;
         try {
-            m = nlohmann::json::parse(manifest_text);
-        } catch (const nlohmann::json::parse_error& e) {
-            return std::string("manifest.json is not valid JSON: ") + e.what();
+            m = parse_json_text(manifest_text);
+        } catch (const JsonTextError& e) {
+            return std::string("manifest.json is ") + e.what();
         }
         if (!m.is_object()) return "manifest.json: not an object";
         for (const auto& [key, value] : m.items()) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/json_text.hpp"
 #include "engine/net/atomic_file.hpp"
 #include "engine/net/bundle.hpp"
 
@@ -78,9 +79,9 @@ struct Packer {
                 if (!read_whole(it->path(), data)) return fail("cannot read " + it->path().string());
                 if (name.ends_with(".json")) {
                     try {
-                        [[maybe_unused]] nlohmann::json parsed = nlohmann::json::parse(data);
-                    } catch (const nlohmann::json::parse_error& e) {
-                        return fail(it->path().string() + " is not valid JSON: " + e.what());
+                        [[maybe_unused]] nlohmann::json parsed = parse_json_text(data);
+                    } catch (const JsonTextError& e) {
+                        return fail(it->path().string() + " is " + e.what());
                     }
                 }
                 files.emplace(std::move(name), std::move(data));
@@ -104,9 +105,9 @@ struct Packer {
         if (!read_whole(build, text)) return fail("cannot read " + build.string());
         nlohmann::json j;
         try {
-            j = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            return fail(build.string() + " is not valid JSON: " + e.what());
+            j = parse_json_text(text);
+        } catch (const JsonTextError& e) {
+            return fail(build.string() + " is " + e.what());
         }
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
             return fail(build.string() + ": \"scenes\" must be a list of scene names");

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/json_text.hpp"
 #include "engine/net/atomic_file.hpp"
 
 namespace engine {
@@ -65,8 +66,8 @@ bool DownloadCache::read_index() {
     };
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        j = parse_json_text(text.str());
+    } catch (const JsonTextError& e) {
         return bad(e.what());
     }
     if (!j.is_object() || j.value("format", "") != index_format) return bad("not a cache index");

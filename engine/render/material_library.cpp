@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -21,9 +22,11 @@ Material* MaterialLibrary::get(const std::string& asset_path) {
         world_.log().error("material " + world_.content().describe(file) + ": no such file");
         return nullptr;
     }
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    std::string why;
+    const nlohmann::json j = try_parse_json_text(*text, why).value_or(nlohmann::json());
     if (!j.is_object()) {
-        world_.log().error("material " + world_.content().describe(file) + ": not a JSON object");
+        world_.log().error("material " + world_.content().describe(file) + ": " +
+                           (why.empty() ? "not a JSON object" : why));
         return nullptr;
     }
     auto m = std::make_unique<Material>(asset_path);

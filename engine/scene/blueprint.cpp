@@ -1,9 +1,12 @@
 #include "engine/scene/blueprint.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/core/field_codec.hpp"
+#include "engine/core/json_text.hpp"
 
 namespace engine {
 
@@ -17,12 +20,9 @@ namespace {
 
 json parse_json(const std::string& source, const std::string& text) {
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        // nlohmann's message carries the line and column.
-        std::string what = e.what();
-        auto pos = what.find("parse error");
-        throw LoadError(source + ": not valid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+        return parse_json_text(text);
+    } catch (const JsonTextError& e) {
+        throw LoadError(source + ": " + e.what());
     }
 }
 
@@ -31,7 +31,10 @@ void read_vec3(Vec3& out, const json& j, const std::string& source, const std::s
         fail(source, path, "expected a list of 3 numbers, got " + json_kind_name(j));
     for (int i = 0; i < 3; ++i) {
         if (!j[i].is_number()) fail(source, path + "/" + std::to_string(i), "expected a number");
-        out[i] = j[i].get<float>();
+        const double d = j[i].get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            fail(source, path + "/" + std::to_string(i), "number out of range for a float");
+        out[i] = static_cast<float>(d);
     }
 }
 

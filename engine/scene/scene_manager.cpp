@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/scene/blueprint.hpp"
 
@@ -37,7 +38,7 @@ std::string SceneManager::load_build_list() {
     const std::string where = world_.content().describe("build.json");
     if (!text) return where + ": missing";
     try {
-        auto j = nlohmann::json::parse(*text);
+        auto j = parse_json_text(*text);
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
             return where + ": /scenes: expected a list of scene names";
         for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
@@ -46,9 +47,9 @@ std::string SceneManager::load_build_list() {
                 return where + ": /scenes/" + std::to_string(i) + ": expected a scene name";
             build_.push_back(s.get<std::string>());
         }
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const JsonTextError& e) {
         build_.clear();
-        return where + ": not valid JSON: " + e.what();
+        return where + ": " + e.what();
     }
     return {};
 }

@@ -63,6 +63,9 @@ TEST_F(DownloadCacheTest, DamagedIndexIsKeptAsideAndTheCacheStartsEmpty) {
         std::string index;
     } cases[] = {
         {"not JSON", "{\"format\": \"herocity-cache\", "},
+        {"a number too large for a double", R"({"format": "herocity-cache", "next": 1e400, "entries": []})"},
+        {"nested past the depth limit", R"({"format": "herocity-cache", "next": 1, "entries": [)" +
+                                            std::string(300, '[') + std::string(300, ']') + "]}"},
         {"wrong format", R"({"format": "other", "next": 1, "entries": []})"},
         {"entry file outside the folder",
          R"({"format": "herocity-cache", "next": 2, "entries": [{"url": "http://h/a", "version": 1, "file": "../../x.bundle", "bytes": 1}]})"},

@@ -242,6 +242,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/position: expected a list of 3 numbers"},
         BadFile{R"({"objects": [{"name": "X", "colour": 1}]})",
                 "/objects/0/colour: unknown key of an object"},
-        BadFile{R"({"objects": [{"components": []}]})", "/objects/0/name: missing"}));
+        BadFile{R"({"objects": [{"components": []}]})", "/objects/0/name: missing"},
+        BadFile{R"({"objects": [{"name": "X", "position": [1e400, 0, 0]}]})",
+                "scenes/A.json: not valid JSON: number overflow"},
+        BadFile{R"({"objects": [{"name": "X", "position": [0, 1e39, 0]}]})",
+                "/objects/0/position/1: number out of range for a float"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": 1e10}]}]})",
+                "/objects/0/components/0/value: integer out of range"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": -1e300}]}]})",
+                "/objects/0/components/0/value: integer out of range"},
+        BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": 2.5}]}]})",
+                "/objects/0/components/0/value: expected int, got float"}));
+
+// A scene nested thousands of objects deep is refused while it is read, before any recursive walk
+// over it could run out of stack.
+TEST_F(Scenes, ADeeplyNestedSceneIsALoadError) {
+    std::string deep;
+    const int depth = 5000;
+    for (int i = 0; i < depth; ++i) deep += R"({"name": "N", "children": [)";
+    deep += R"({"name": "Leaf"})";
+    for (int i = 0; i < depth; ++i) deep += "]}";
+    content->files["scenes/A.json"] = R"({"objects": [)" + deep + "]}";
+    const std::string error = scenes->check_scene("A");
+    EXPECT_NE(error.find("scenes/A.json: nested more than"), std::string::npos) << error;
+    auto op = scenes->load_async("A");
+    frames(3);
+    EXPECT_TRUE(op->failed());
+    EXPECT_TRUE(scenes->scenes().empty());
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/player/InstantiateParticleEffect.hpp"
 #include "game/player/PlayerManager.hpp"
 #include "game/player/PowerButton.hpp"
+#include "game/player/RagdollHelper.hpp"
 #include "game/player/RandomAnimation.hpp"
 #include "game/player/RootMotionOff.hpp"
 #include "game/player/ShootingMode.hpp"
@@ -28,6 +29,7 @@ void register_player_components() {
     register_DummyScript();
     register_InfiniteBulletsEffect();
     register_InfiniteHealthEffect();
+    register_RagdollHelper();
 }
 
 }  // namespace game

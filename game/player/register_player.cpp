@@ -9,9 +9,12 @@
 #include "game/player/PlayerManager.hpp"
 #include "game/player/PowerButton.hpp"
 #include "game/player/RagdollHelper.hpp"
+#include "game/player/RageExplosion.hpp"
+#include "game/player/RagePowerHit.hpp"
 #include "game/player/RandomAnimation.hpp"
 #include "game/player/RootMotionOff.hpp"
 #include "game/player/ShootingMode.hpp"
+#include "game/player/StompExplosion.hpp"
 #include "game/player/vCollisionMessage.hpp"
 
 namespace game {
@@ -30,6 +33,9 @@ void register_player_components() {
     register_InfiniteBulletsEffect();
     register_InfiniteHealthEffect();
     register_RagdollHelper();
+    register_RageExplosion();
+    register_StompExplosion();
+    register_RagePowerHit();
 }
 
 }  // namespace game

@@ -1,0 +1,21 @@
+#include "game/player/StompExplosion.hpp"
+
+#include "engine/core/registrar.hpp"
+#include "game/player/Shockwave.hpp"
+
+namespace game {
+
+void StompExplosion::on_enable() {
+    Shockwave::hit(*this, damage, found_);
+}
+
+void StompExplosion::applyForce() {
+    Shockwave::push(*this, found_);
+}
+
+void register_StompExplosion() {
+    engine::register_component<StompExplosion>("StompExplosion")
+        .op("applyForce", &StompExplosion::applyForce);
+}
+
+}  // namespace game

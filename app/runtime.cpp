@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/downloads.hpp"
+#include "app/preference_retry.hpp"
 #include "app/url_opener.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/installers.hpp"
@@ -56,6 +57,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
         auto opened = engine::PreferenceStore::open(options_.data_dir / "prefs.db");
         prefs_ = std::move(opened.store);
         if (!opened.warning.empty()) w.log().error(opened.warning);
+        prefs_->set_reporter([&w](const std::string& message) { w.log().error(message); });
+        prefs_retry_ = std::make_unique<PreferenceRetry>(w, *prefs_);
     }
     w.set_service<engine::PreferenceStore>(prefs_.get());
     if (!options_.headless) w.platform().set_url_opener(desktop_url_opener(w.log()));

@@ -53,6 +53,7 @@ class Runtime {
     RuntimeOptions options_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
+    std::unique_ptr<class PreferenceRetry> prefs_retry_;
     std::unique_ptr<engine::SceneManager> scenes_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::string startup_error_;

@@ -22,22 +22,27 @@ bool same_value(const prefs_detail::Value& a, const prefs_detail::Value& b) {
     return a == b;
 }
 
-constexpr const char* memory_only = "preferences are kept in memory only and will not be saved";
+constexpr const char* memory_only =
+    "preferences are kept in memory only for now; saving is tried again while the game runs";
+
+std::string count_of(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " preference" : " preferences");
+}
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(Values values, std::unique_ptr<Database> db)
-    : values_(std::move(values)), db_(std::move(db)) {}
+PreferenceStore::PreferenceStore(Values values, std::unique_ptr<Database> db, fs::path file)
+    : values_(std::move(values)), db_(std::move(db)), file_(std::move(file)) {}
 
 PreferenceStore::~PreferenceStore() = default;
 
 std::unique_ptr<PreferenceStore> PreferenceStore::in_memory() {
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore({}, nullptr));
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore({}, nullptr, {}));
 }
 
 PreferenceStore::OpenResult PreferenceStore::open(const fs::path& file) {
-    auto make = [](Values values, std::unique_ptr<Database> db) {
-        return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(values), std::move(db)));
+    auto make = [&file](Values values, std::unique_ptr<Database> db) {
+        return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(values), std::move(db), file));
     };
     const std::string name = "preference file '" + file.string() + "'";
 
@@ -51,10 +56,18 @@ PreferenceStore::OpenResult PreferenceStore::open(const fs::path& file) {
     switch (first.failure) {
         case OpenFailure::none:
             return {make(std::move(first.values), std::move(first.db)), ""};
-        case OpenFailure::unavailable:
-            // Values that could still be read stay visible for this run.
+        case OpenFailure::unavailable: {
+            // What the file holds stays visible for this run, read without writing anything when
+            // the file or its directory is write-protected.
+            if (!first.values_read) {
+                Database::Opened read = Database::read_only(file);
+                if (read.values_read) first.values = std::move(read.values);
+            }
+            const std::string kept =
+                first.values.empty() ? "" : "the " + count_of(first.values.size()) + " it holds are kept; ";
             return {make(std::move(first.values), nullptr),
-                    name + " cannot be used (" + first.reason + "); " + memory_only};
+                    name + " cannot be written (" + first.reason + "); " + kept + memory_only};
+        }
         case OpenFailure::damaged:
             break;
     }
@@ -64,13 +77,47 @@ PreferenceStore::OpenResult PreferenceStore::open(const fs::path& file) {
         return {make({}, nullptr), name + " is damaged (" + first.reason + ") and " + moved.error +
                                        "; it is left in place, and " + memory_only};
 
+    // Rows that could be read survive the damage of others: the player keeps his progress but for
+    // the keys named in the warning.
+    Values salvaged = std::move(first.values);
     std::string warning = name + " was damaged (" + first.reason + "); it was moved to '" +
-                          moved.target.string() + "' and preferences start empty";
+                          moved.target.string() + "' and " +
+                          (salvaged.empty() ? "preferences start empty"
+                                            : "the other " + count_of(salvaged.size()) + " were kept");
     Database::Opened fresh = Database::open(file);
     if (fresh.failure != OpenFailure::none)
-        return {make({}, nullptr),
+        return {make(std::move(salvaged), nullptr),
                 warning + ", but a new file could not be created (" + fresh.reason + "), so " + memory_only};
-    return {make({}, std::move(fresh.db)), std::move(warning)};
+    auto store = make(std::move(salvaged), std::move(fresh.db));
+    if (!store->values_.empty() && !store->db_->replace_all(store->values_)) {
+        store->write_failing_ = true;
+        warning += ", but they could not be written to the new file (" + store->db_->error() + ")";
+    }
+    return {std::move(store), std::move(warning)};
+}
+
+bool PreferenceStore::retry_saving() {
+    if (!saving_failed()) return true;
+    if (!db_) {
+        Database::Opened opened = Database::open(file_);
+        // Only a sound, writable file is taken over; anything else waits for the next try.
+        if (opened.failure != OpenFailure::none) return false;
+        db_ = std::move(opened.db);
+    }
+    if (!db_->replace_all(values_)) {
+        write_failing_ = true;
+        return false;
+    }
+    write_failing_ = false;
+    report("preferences: saved again to '" + file_.string() + "'");
+    return true;
+}
+
+void PreferenceStore::report(const std::string& message) const {
+    if (report_)
+        report_(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 int PreferenceStore::get_int(std::string_view key, int def) const {
@@ -133,9 +180,11 @@ void PreferenceStore::delete_all() {
 // reported once until writes succeed again.
 void PreferenceStore::note_write(bool saved) {
     if (!saved && !write_failing_)
-        std::fprintf(stderr, "preferences: could not save to '%s': %s\n", db_->path().c_str(),
-                     db_->error().c_str());
-    write_failing_ = !saved;
+        report("preferences: could not save to '" + db_->path().string() + "': " + db_->error() +
+               "; the game keeps the values and tries again");
+    // A failed write stays failing until a retry has written everything: a later write that
+    // succeeds does not bring back the one that was lost.
+    if (!saved) write_failing_ = true;
 }
 
 }  // namespace engine

@@ -25,8 +25,9 @@ class PreferenceStore {
     };
 
     // Opens or creates the store at `file`, creating its directory. A damaged file is moved aside
-    // (file.damaged-N) and a fresh store is opened; a store that cannot be written at all falls back
-    // to memory only. Either case is described in `warning`.
+    // (file.damaged-N) and a fresh store is opened with every value that could still be read; a
+    // store that cannot be written falls back to memory, keeping what the file holds. Either case
+    // is described in `warning`.
     static OpenResult open(const std::filesystem::path& file);
     static std::unique_ptr<PreferenceStore> in_memory();
 
@@ -46,17 +47,28 @@ class PreferenceStore {
     void set_string(std::string_view key, std::string_view v);
     void delete_all();
 
+    // True while values exist that the file does not hold: the store fell back to memory, or a
+    // write failed (a full disk). retry_saving() then tries to write them all again.
+    bool saving_failed() const { return write_failing_ || (!db_ && !file_.empty()); }
+    bool retry_saving();
+
+    // Where a failed write, or saving working again, is reported (default: standard error).
+    void set_reporter(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;
 
-    PreferenceStore(Values values, std::unique_ptr<prefs_detail::Database> db);
+    PreferenceStore(Values values, std::unique_ptr<prefs_detail::Database> db, std::filesystem::path file);
     void write(std::string_view key, Value v);
     void note_write(bool saved);
+    void report(const std::string& message) const;
 
     Values values_;
-    std::unique_ptr<prefs_detail::Database> db_;  // null for a memory-only store
+    std::unique_ptr<prefs_detail::Database> db_;  // null while memory-only
+    std::filesystem::path file_;                  // empty for a store that never had a file
     bool write_failing_ = false;
+    std::function<void(const std::string&)> report_;
 };
 
 }  // namespace engine

@@ -103,7 +103,79 @@ bool has_sqlite_header(const fs::path& file) {
     return n == 0 || (n == sizeof magic && std::memcmp(head, magic, sizeof magic) == 0);
 }
 
+// Reads every row of the prefs table into out.values; a row that cannot be read as its kind goes
+// to out.lost_keys instead. Returns SQLITE_DONE or the error that stopped the scan.
+int read_rows(sqlite3* db, Database::Opened& out) {
+    Statement rows(db, "SELECT key, kind, ival, sval FROM prefs");
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        sqlite3_stmt* r = rows.get();
+        const std::string_view key = rows.text(0);
+        const sqlite3_int64 ival = sqlite3_column_int64(r, 2);
+        const bool ival_ok = sqlite3_column_type(r, 2) == SQLITE_INTEGER && fits_int32(ival);
+        bool row_ok = sqlite3_column_type(r, 0) == SQLITE_TEXT;
+        Value v;
+        switch (sqlite3_column_int(r, 1)) {
+            case kind_int:
+                row_ok = row_ok && ival_ok;
+                v = static_cast<std::int32_t>(ival);
+                break;
+            case kind_float:
+                row_ok = row_ok && ival_ok;
+                v = std::bit_cast<float>(static_cast<std::int32_t>(ival));
+                break;
+            case kind_string:
+                row_ok = row_ok && sqlite3_column_type(r, 3) == SQLITE_TEXT;
+                v = std::string(rows.text(3));
+                break;
+            default:
+                row_ok = false;
+        }
+        if (row_ok)
+            out.values.emplace(std::string(key), std::move(v));
+        else
+            out.lost_keys.emplace_back(key);
+    }
+    return rc;
+}
+
+std::string lost_keys_reason(const std::vector<std::string>& keys) {
+    std::string list;
+    for (const std::string& k : keys) list += (list.empty() ? "'" : ", '") + k + "'";
+    return (keys.size() == 1 ? "key " + list + " holds an unreadable value"
+                             : "keys " + list + " hold unreadable values");
+}
+
 }  // namespace
+
+Database::Opened Database::read_only(const fs::path& file) {
+    Opened out;
+    out.failure = OpenFailure::unavailable;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || !has_sqlite_header(file)) return out;
+    // mode=ro still reads a write-ahead log left by a killed run, but needs its shared-memory file;
+    // immutable needs nothing written at all but does not see such a log.
+    const std::string uri_base = "file:" + file.string();
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = uri_base + query;
+        int rc = sqlite3_open_v2(uri.c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            Opened attempt;
+            attempt.failure = OpenFailure::unavailable;
+            rc = read_rows(db, attempt);
+            if (rc == SQLITE_DONE) {
+                attempt.values_read = true;
+                sqlite3_close(db);
+                return attempt;
+            }
+        }
+        sqlite3_close(db);
+    }
+    return out;
+}
 
 Database::Opened Database::open(const fs::path& file) {
     Opened out;
@@ -187,35 +259,12 @@ Database::Opened Database::open(const fs::path& file) {
         if (!columns_match || n != std::size(expected_columns))
             return fail(OpenFailure::damaged, "table 'prefs' has unexpected columns");
 
-        Statement rows(db, "SELECT key, kind, ival, sval FROM prefs");
-        while ((rc = rows.step()) == SQLITE_ROW) {
-            sqlite3_stmt* r = rows.get();
-            const std::string_view key = rows.text(0);
-            const sqlite3_int64 ival = sqlite3_column_int64(r, 2);
-            const bool ival_ok = sqlite3_column_type(r, 2) == SQLITE_INTEGER && fits_int32(ival);
-            bool row_ok = sqlite3_column_type(r, 0) == SQLITE_TEXT;
-            Value v;
-            switch (sqlite3_column_int(r, 1)) {
-                case kind_int:
-                    row_ok = row_ok && ival_ok;
-                    v = static_cast<std::int32_t>(ival);
-                    break;
-                case kind_float:
-                    row_ok = row_ok && ival_ok;
-                    v = std::bit_cast<float>(static_cast<std::int32_t>(ival));
-                    break;
-                case kind_string:
-                    row_ok = row_ok && sqlite3_column_type(r, 3) == SQLITE_TEXT;
-                    v = std::string(rows.text(3));
-                    break;
-                default:
-                    row_ok = false;
-            }
-            if (!row_ok)
-                return fail(OpenFailure::damaged, "key " + quoted(key) + " holds an unreadable value");
-            out.values.emplace(std::string(key), std::move(v));
-        }
+        rc = read_rows(db, out);
         if (rc != SQLITE_DONE) return fail(failure_for(rc), describe(db, rc));
+        if (!out.lost_keys.empty()) {
+            out.values_read = true;
+            return fail(OpenFailure::damaged, lost_keys_reason(out.lost_keys));
+        }
     }
     out.values_read = true;
     // SQLite quietly opens a write-protected file read-only; every write would then fail.
@@ -228,11 +277,10 @@ Database::Opened Database::open(const fs::path& file) {
         if (q.text(0) != "wal")
             return fail(OpenFailure::unavailable, "write-ahead logging could not be switched on");
     }
-    // NORMAL: a commit is written to the log (the OS holds it) before the write returns, so a killed
-    // process loses nothing; only the log is not synced on every commit, so a power cut or OS crash
-    // may lose the last writes since the previous checkpoint, never the file's consistency. FULL would
-    // add a sync per write, a real cost when flags are written from frame handlers on a phone.
-    rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // FULL: each commit's log is synced before the write returns, so an acknowledged write survives a
+    // power cut as well as a killed process. The store skips writes of unchanged values, which keeps
+    // the per-frame flag writers from syncing every frame.
+    rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(failure_for(rc), describe(db, rc));
 
     // Creating the table, or else taking and releasing the write lock, proves the file writable now
@@ -293,6 +341,21 @@ bool Database::clear() {
     if (rc != SQLITE_DONE) error_ = describe(db_, rc);
     sqlite3_reset(clear_);
     return rc == SQLITE_DONE;
+}
+
+bool Database::replace_all(const Values& values) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = rc == SQLITE_OK && clear();
+    for (auto it = values.begin(); ok && it != values.end(); ++it) ok = put(it->first, it->second);
+    if (ok) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        ok = rc == SQLITE_OK;
+    }
+    if (!ok) {
+        if (error_.empty() || rc != SQLITE_OK) error_ = describe(db_, rc);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
 }
 
 std::string Database::error() const {

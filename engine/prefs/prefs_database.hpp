@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,10 +31,16 @@ class Database {
         std::unique_ptr<Database> db;  // set when failure is none
         Values values;                 // what the file held, when it could be read
         bool values_read = false;
+        // Keys whose rows could not be read; every other row is in `values`. A file with lost rows
+        // is damaged (and moved aside), but what could be read is kept.
+        std::vector<std::string> lost_keys;
         OpenFailure failure = OpenFailure::none;
         std::string reason;
     };
     static Opened open(const std::filesystem::path& file);
+    // Reads the values of a store that cannot be opened for writing (a write-protected file or
+    // directory), without writing to it. Never returns a database.
+    static Opened read_only(const std::filesystem::path& file);
 
     ~Database();
     Database(const Database&) = delete;
@@ -42,6 +49,8 @@ class Database {
     // Each returns false when the write did not reach the file; error() then says why.
     bool put(std::string_view key, const Value& v);
     bool clear();
+    // Makes the file hold exactly `values`, in one transaction.
+    bool replace_all(const Values& values);
     std::string error() const;
 
     const std::filesystem::path& path() const { return path_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/prefs/prefs.hpp"
+#include "engine/prefs/prefs_database.hpp"
 #include "tests/engine/prefs/test_files.hpp"
 
 namespace {
@@ -85,16 +86,9 @@ struct DamageCase {
 
 TEST(DamagedPreferenceFile, IsMovedAsideAndAFreshStoreOpens) {
     const std::vector<DamageCase> cases = {
-        {"garbage bytes", make_garbage},
-        {"truncated database", make_truncated},
-        {"foreign schema", make_foreign},
-        {"preference table with other columns", make_wrong_columns},
+        {"garbage bytes", make_garbage},   {"truncated database", make_truncated},
+        {"foreign schema", make_foreign},  {"preference table with other columns", make_wrong_columns},
         {"extra table", make_extra_table},
-        {"unknown value kind", [](const fs::path& f) { make_bad_row(f, "('cash', 9, 1, NULL, NULL)"); }},
-        {"int outside 32 bits",
-         [](const fs::path& f) { make_bad_row(f, "('cash', 0, 1099511627776, NULL, NULL)"); }},
-        {"string kind without text",
-         [](const fs::path& f) { make_bad_row(f, "('cash', 2, 1, NULL, NULL)"); }},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +113,43 @@ TEST(DamagedPreferenceFile, IsMovedAsideAndAFreshStoreOpens) {
         auto [again, again_warning] = PreferenceStore::open(file);
         EXPECT_EQ(again_warning, "");
         EXPECT_EQ(again->get_int("cash"), 12);
+    }
+}
+
+// One unreadable row costs the player that key, not his whole progress: the file still goes aside
+// as it was found, and the new file holds every row that could be read.
+TEST(DamagedPreferenceFile, AnUnreadableRowLosesOnlyItsKey) {
+    const struct {
+        const char* name;
+        const char* rows;
+        const char* lost;
+    } cases[] = {
+        {"unknown value kind", "('cash', 9, 1, NULL, NULL)", "key 'cash' holds an unreadable value"},
+        {"int outside 32 bits", "('cash', 0, 1099511627776, NULL, NULL)", "key 'cash'"},
+        {"string kind without text", "('cash', 2, 1, NULL, NULL)", "key 'cash'"},
+        {"two bad rows", "('cash', 9, 1, NULL, NULL), ('path', 2, NULL, NULL, NULL), ('1', 0, 1, NULL, NULL)",
+         "keys 'cash', 'path' hold unreadable values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        make_bad_row(file, c.rows);
+        const std::string original = read_bytes(file);
+
+        auto [store, warning] = PreferenceStore::open(file);
+        EXPECT_NE(warning.find("damaged"), std::string::npos) << warning;
+        EXPECT_NE(warning.find(c.lost), std::string::npos) << warning;
+        EXPECT_NE(warning.find("were kept"), std::string::npos) << warning;
+        ASSERT_TRUE(fs::exists(dir / "prefs.db.damaged-1"));
+        EXPECT_TRUE(read_bytes(dir / "prefs.db.damaged-1") == original) << "the damaged file was changed";
+        EXPECT_EQ(store->get_int("gold"), 3);
+        EXPECT_FALSE(store->has_key("cash"));
+        store.reset();
+
+        auto [again, again_warning] = PreferenceStore::open(file);
+        EXPECT_EQ(again_warning, "");
+        EXPECT_EQ(again->get_int("gold"), 3) << "the readable rows reached the new file";
     }
 }
 
@@ -182,6 +213,31 @@ TEST(DamagedPreferenceFile, UncheckpointedLogIsNotDamage) {
     EXPECT_FALSE(fs::exists(dir / "prefs.db.damaged-1"));
 }
 
+// A store in a write-protected directory is read without writing to it, including the last writes
+// of a run that was killed before they reached the main file.
+TEST(UnusablePreferenceFile, AWriteProtectedStoreIsStillRead) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    {
+        auto [store, warning] = PreferenceStore::open(file);
+        store->set_int("cash", 1);
+        store->set_string("path", "Level2");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET ival = 77 WHERE key = 'cash'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const auto read = engine::prefs_detail::Database::read_only(file);
+    ASSERT_TRUE(read.values_read);
+    EXPECT_FALSE(read.db);
+    EXPECT_EQ(std::get<std::int32_t>(read.values.at("cash")), 77);
+    EXPECT_EQ(std::get<std::string>(read.values.at("path")), "Level2");
+    EXPECT_FALSE(engine::prefs_detail::Database::read_only(dir / "missing.db").values_read);
+}
+
 struct UnusableCase {
     const char* name;
     std::function<fs::path(const TempDir&)> make;  // returns the store path
@@ -214,6 +270,8 @@ TEST(UnusablePreferenceFile, FallsBackToMemoryAndMovesNothing) {
         EXPECT_NE(warning.find(file.string()), std::string::npos) << warning;
         store->set_int("cash", 3);
         EXPECT_EQ(store->get_int("cash"), 3);
+        EXPECT_TRUE(store->saving_failed());
+        EXPECT_FALSE(store->retry_saving()) << "nothing changed, so saving still fails";
 
         std::vector<fs::path> after;
         for (const auto& e : fs::recursive_directory_iterator(dir.path())) after.push_back(e.path());
@@ -221,6 +279,63 @@ TEST(UnusablePreferenceFile, FallsBackToMemoryAndMovesNothing) {
         std::sort(after.begin(), after.end());
         EXPECT_EQ(before, after);
     }
+}
+
+// A data directory that could not be used at start (here a file stands where it should be) is
+// tried again; once it works, everything the player did in the meantime is saved.
+TEST(UnusablePreferenceFile, ValuesKeptInMemoryAreSavedOnceTheFileCanBeWritten) {
+    TempDir dir;
+    write_bytes(dir / "data", "in the way");
+    const fs::path file = dir / "data" / "prefs.db";
+    auto [store, warning] = PreferenceStore::open(file);
+    std::vector<std::string> reports;
+    store->set_reporter([&](const std::string& m) { reports.push_back(m); });
+    store->set_int("cash", 40);
+    store->set_string("path", "Level3");
+    ASSERT_FALSE(store->retry_saving());
+
+    fs::remove(dir / "data");
+    fs::create_directory(dir / "data");
+    EXPECT_TRUE(store->retry_saving());
+    EXPECT_FALSE(store->saving_failed());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("saved again"), std::string::npos) << reports[0];
+    store->set_int("gold", 2);
+    store.reset();
+
+    auto [again, again_warning] = PreferenceStore::open(file);
+    EXPECT_EQ(again_warning, "");
+    EXPECT_EQ(again->get_int("cash"), 40);
+    EXPECT_EQ(again->get_string("path"), "Level3");
+    EXPECT_EQ(again->get_int("gold"), 2);
+}
+
+// A write that fails while the game runs (here the table is taken away under the store, as a full
+// disk would refuse it) is reported once, kept in memory, and written by the next retry.
+TEST(UnusablePreferenceFile, AWriteThatFailsMidRunIsReportedAndWrittenLater) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    auto [store, warning] = PreferenceStore::open(file);
+    ASSERT_EQ(warning, "");
+    std::vector<std::string> reports;
+    store->set_reporter([&](const std::string& m) { reports.push_back(m); });
+    store->set_int("cash", 1);
+    run_sql(file, "DROP TABLE prefs;");
+    store->set_int("cash", 2);
+    store->set_int("gold", 5);
+    ASSERT_EQ(reports.size(), 1u) << "one report for a run of failures";
+    EXPECT_NE(reports[0].find("could not save"), std::string::npos) << reports[0];
+    EXPECT_TRUE(store->saving_failed());
+    EXPECT_EQ(store->get_int("cash"), 2);
+
+    run_sql(file,
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+            " ival INTEGER, fval REAL, sval TEXT);");
+    EXPECT_TRUE(store->retry_saving());
+    store.reset();
+    auto [again, again_warning] = PreferenceStore::open(file);
+    EXPECT_EQ(again->get_int("cash"), 2);
+    EXPECT_EQ(again->get_int("gold"), 5);
 }
 
 }  // namespace

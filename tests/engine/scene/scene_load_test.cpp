@@ -151,6 +151,26 @@ TEST_F(Scenes, SingleModeReplacesAdditiveKeeps) {
     EXPECT_EQ(scenes->load_async("Nope"), nullptr);
 }
 
+// Two menu buttons pressed in one frame: the last single load wins and nothing of the first is
+// left behind or touched after it is gone.
+TEST_F(Scenes, TwoSingleLoadsInOneFrameLeaveTheLastScene) {
+    scenes->load("B");
+    frames(1);
+    scenes->load("A");
+    scenes->load("B");
+    frames(1);
+    EXPECT_EQ(world.find("/Root"), nullptr);
+    EXPECT_NE(world.find("/InB"), nullptr);
+    ASSERT_EQ(scenes->scenes().size(), 1u);
+    EXPECT_EQ(scenes->active_scene()->name, "B");
+    scenes->load("A");
+    scenes->load("A");
+    frames(2);
+    EXPECT_EQ(scenes->scenes().size(), 1u);
+    ASSERT_NE(world.find("/Root"), nullptr);
+    EXPECT_EQ(world.find("/Root")->get_component<Probe>()->awakes, 1);
+}
+
 TEST_F(Scenes, HeldActivationStopsAtExactlyNineTenths) {
     auto op = scenes->load_async("Big");
     ASSERT_NE(op, nullptr);

@@ -455,6 +455,18 @@ void World::finish_frame() {
 }
 
 void World::compact() {
+    // A destroy asked for late in the frame (by a component created in a scene load) waits for the
+    // next frame; when its target went with a later scene switch of the same frame, the request
+    // must go before the memory does.
+    if (!dead_objects_.empty())
+        destroy_requests_.erase(std::remove_if(destroy_requests_.begin(), destroy_requests_.end(),
+                                               [](const GameObject* o) { return o->destroyed_; }),
+                                destroy_requests_.end());
+    if (!dead_components_.empty())
+        component_destroy_requests_.erase(
+            std::remove_if(component_destroy_requests_.begin(), component_destroy_requests_.end(),
+                           [](const Component* c) { return c->destroyed_; }),
+            component_destroy_requests_.end());
     if (lists_dirty_) {
         auto dead = [](const StepEntry& e) { return e.component->destroyed_; };
         for (auto* list : {&update_list_, &fixed_list_, &after_animation_list_, &late_list_})

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -107,7 +109,10 @@ TEST(PreferenceStoreCrash, AcknowledgedWritesSurviveSigkill) {
 
     std::array<std::optional<std::uint32_t>, key_count> expected{};
     std::uint32_t next_seq = 1;
-    for (int round = 0; round < 10; ++round) {
+    // CI kills ten writers; HC_PREFS_CRASH_ROUNDS=1000 is the long run (see the README).
+    const char* rounds_env = std::getenv("HC_PREFS_CRASH_ROUNDS");
+    const int rounds = rounds_env ? std::max(1, std::atoi(rounds_env)) : 10;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

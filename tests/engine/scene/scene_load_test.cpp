@@ -37,6 +37,19 @@ class Probe : public Component {
     void Add(int n) { value += n; }
 };
 
+// Removes itself as it is created, as the scene copy of a single-instance component does; the
+// request waits for the end of the next frame.
+class SelfRemover : public Component {
+  public:
+    bool whole_object = true;
+    void awake() {
+        if (whole_object)
+            world().destroy(&game_object());
+        else
+            world().destroy(this);
+    }
+};
+
 struct Scenes : ::testing::Test {
     World world;
     std::shared_ptr<MemoryContent> content = std::make_shared<MemoryContent>();
@@ -54,7 +67,9 @@ struct Scenes : ::testing::Test {
             .op("Go", &Probe::Go)
             .op("Add", &Probe::Add)
             .op("Pick", &Probe::Pick);
-        content->files["build.json"] = R"({"scenes": ["A", "B", "Big"]})";
+        register_component<SelfRemover>("test_self_remover")
+            .field("whole_object", &SelfRemover::whole_object);
+        content->files["build.json"] = R"({"scenes": ["A", "B", "Big", "Removers"]})";
         content->files["scenes/A.json"] = R"({"objects": [
             {"name": "Root", "components": [{"type": "test_probe", "value": 3,
                 "other": {"ref": "/Root/Child"},
@@ -63,6 +78,9 @@ struct Scenes : ::testing::Test {
                 "on_go": [{"target": "/Root", "component": "test_probe", "operation": "Add", "arg": 2}]}],
              "children": [{"name": "Child", "components": [{"type": "text_label", "text": "hi"}]}]}]})";
         content->files["scenes/B.json"] = R"({"objects": [{"name": "InB"}]})";
+        content->files["scenes/Removers.json"] = R"({"objects": [
+            {"name": "Copy", "components": [{"type": "test_self_remover"}]},
+            {"name": "Part", "components": [{"type": "test_self_remover", "whole_object": false}]}]})";
         std::string big = R"({"objects": [)";
         for (int i = 0; i < 200; ++i)
             big += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
@@ -169,6 +187,24 @@ TEST_F(Scenes, TwoSingleLoadsInOneFrameLeaveTheLastScene) {
     EXPECT_EQ(scenes->scenes().size(), 1u);
     ASSERT_NE(world.find("/Root"), nullptr);
     EXPECT_EQ(world.find("/Root")->get_component<Probe>()->awakes, 1);
+
+    // The first scene's components ask for destroys as they are created; the second load takes
+    // their objects away in the same frame, before the requests are due.
+    scenes->load("Removers");
+    scenes->load("B");
+    frames(3);
+    EXPECT_EQ(world.find("/Copy"), nullptr);
+    EXPECT_NE(world.find("/InB"), nullptr);
+
+    // The same with loads in the background that become ready in one frame.
+    auto first = scenes->load_async("A");
+    auto second = scenes->load_async("B");
+    frames(5);
+    EXPECT_TRUE(first->is_done());
+    EXPECT_TRUE(second->is_done());
+    EXPECT_EQ(world.find("/Root"), nullptr);
+    EXPECT_NE(world.find("/InB"), nullptr);
+    EXPECT_EQ(scenes->scenes().size(), 1u);
 }
 
 TEST_F(Scenes, HeldActivationStopsAtExactlyNineTenths) {

@@ -26,9 +26,11 @@
 
 namespace engine {
 
+// What a bundle may unpack to; reading stops as soon as a limit would be passed, before the data is
+// inflated. A level bundle of the game unpacks to a few megabytes.
 struct BundleLimits {
-    std::uint64_t max_entry_bytes = 128ull << 20;
-    std::uint64_t max_total_bytes = 512ull << 20;
+    std::uint64_t max_entry_bytes = 32ull << 20;
+    std::uint64_t max_total_bytes = 96ull << 20;
     std::uint64_t max_manifest_bytes = 1ull << 20;
     std::size_t max_entries = 20000;
     std::uint64_t max_archive_bytes = 512ull << 20;

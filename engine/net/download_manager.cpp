@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -61,9 +62,22 @@ struct Transfer {
     CURL* easy = nullptr;
     std::string body;
     std::uint64_t cap = 0;
+    std::size_t header_bytes = 0;
+    std::size_t header_cap = 0;
     std::string abort_reason;
     char curl_error[CURL_ERROR_SIZE] = {};
 };
+
+std::size_t on_header(char*, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->header_bytes += size * count;
+    if (t->header_bytes > t->header_cap) {
+        t->abort_reason =
+            "the server sent more than " + std::to_string(t->header_cap / 1024) + " KB of response headers";
+        return 0;
+    }
+    return size * count;
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -136,6 +150,10 @@ struct DownloadManager::impl {
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
         curl_easy_setopt(e, CURLOPT_USERAGENT, "HeroCity");
         if (!options.use_system_proxy) curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.transfer_timeout.count()));
+        t->header_cap = options.max_header_bytes;
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->curl_error);
@@ -185,6 +203,20 @@ struct DownloadManager::impl {
         }
     }
 
+    bool took_whole_time(Transfer& t) const {
+        curl_off_t total_us = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &total_us);
+        // curl's own clock may stop a hair short of the limit it enforces.
+        return total_us / 1000 >= options.transfer_timeout.count() * 95 / 100;
+    }
+
+    static std::string seconds_text(std::chrono::milliseconds ms) {
+        const auto s = ms.count() / 1000.0;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g s", s);
+        return buf;
+    }
+
     void finish(Transfer& t, CURLcode code) {
         DownloadRequest& r = *t.request;
         curl_off_t length = -1;
@@ -203,6 +235,9 @@ struct DownloadManager::impl {
                 why = "the server answered HTTP " + std::to_string(status);
             else if (code == CURLE_FILESIZE_EXCEEDED)
                 why = "body is over the limit of " + std::to_string(options.max_body_bytes) + " bytes";
+            else if (code == CURLE_OPERATION_TIMEDOUT && took_whole_time(t))
+                why = "it did not finish within " + seconds_text(options.transfer_timeout) + " (" +
+                      std::to_string(t.body.size()) + " bytes received)";
             else
                 why = t.curl_error[0] ? t.curl_error : curl_easy_strerror(code);
             access::fail(r, failure(r.url(), why));

@@ -18,8 +18,12 @@
 namespace engine {
 
 struct DownloadOptions {
-    std::uint64_t max_body_bytes = 256ull << 20;
+    std::uint64_t max_body_bytes = 64ull << 20;
     std::chrono::milliseconds connect_timeout = std::chrono::seconds(15);
+    // A transfer that has not finished in this time is given up, however steadily it trickles.
+    std::chrono::milliseconds transfer_timeout = std::chrono::seconds(180);
+    // More response headers than this is not a bundle server.
+    std::size_t max_header_bytes = 64 * 1024;
     // A transfer slower than this many bytes per second for the whole window is given up.
     long low_speed_bytes_per_second = 16;
     std::chrono::seconds low_speed_window = std::chrono::seconds(30);

@@ -197,6 +197,12 @@ TEST_F(DownloadTest, FaultsFailClearlyAndNothingIsCached) {
     server_.route("/error", Response{.status = 500, .body = body});
     server_.route("/huge", Response{.body = level_bundle()});
     server_.route("/redirect-to-file", Response{.status = 302, .location = "file:///etc/hostname"});
+    // 25 bytes every 0.2 s: fast enough for the low-speed limit, never done.
+    server_.route("/trickle", Response{.mode = Response::Mode::trickle,
+                                       .body = body,
+                                       .chunk = 25,
+                                       .pause = std::chrono::milliseconds(200)});
+    server_.route("/header-flood", Response{.body = body, .header_flood = 1 << 20});
     std::string refused_url;
     {
         TestHttpServer closed;
@@ -216,9 +222,12 @@ TEST_F(DownloadTest, FaultsFailClearlyAndNothingIsCached) {
         {server_.url("/huge"), {"over the limit of 20000 bytes"}},
         {server_.url("/redirect-to-file"), {"Protocol \"file\" not supported", "protocol", "Protocol"}},
         {refused_url, {"connect", "Connect"}},
+        {server_.url("/trickle"), {"did not finish within 2 s"}},
+        {server_.url("/header-flood"), {"more than 64 KB of response headers"}},
     };
     DownloadOptions options = local_options();
     options.max_body_bytes = 20000;
+    options.transfer_timeout = std::chrono::seconds(2);
     DownloadManager m(cache_, options);
     for (const Case& c : cases) {
         auto r = fetch(m, c.url, 1);

@@ -140,6 +140,8 @@ void TestHttpServer::serve(int fd) {
         "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\nConnection: close\r\n";
     if (r.send_length) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     if (!r.location.empty()) head += "Location: " + r.location + "\r\n";
+    for (std::size_t i = 0; head.size() < r.header_flood; ++i)
+        head += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'h') + "\r\n";
     head += "\r\n";
     bool ok = send_all(fd, head.data(), head.size());
     std::size_t half = r.body.size() / 2;

@@ -25,7 +25,8 @@ struct Response {
     int status = 200;
     std::string body{};
     bool send_length = true;
-    std::string location{};  // sent as Location when set
+    std::string location{};        // sent as Location when set
+    std::size_t header_flood = 0;  // this many bytes of filler header lines before the body
     std::size_t chunk = 1024;
     std::chrono::milliseconds pause{5};
     // Trickle only: one longer pause once this many bytes are out, so a client polled once a

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,8 @@ class BundlePackTest : public testing::Test {
   protected:
     void SetUp() override {
         root_ = fs::path(testing::TempDir()) /
-                ("pack_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("pack_" + std::to_string(::getpid()) + "_" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         content_ = root_ / "content";
         fs::create_directories(content_);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -224,7 +225,7 @@ TEST(Bundle, EnforcesSizeLimits) {
 }
 
 TEST(Bundle, OpensFromFileAndNamesTheFileOnError) {
-    auto dir = std::filesystem::path(testing::TempDir()) / "bundle_open_file";
+    auto dir = std::filesystem::path(testing::TempDir()) / ("bundle_open_file_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
         std::ofstream(dir / "good.bundle", std::ios::binary) << level_bundle();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,7 +55,8 @@ class DownloadTest : public testing::Test {
   protected:
     void SetUp() override {
         cache_ = fs::path(testing::TempDir()) /
-                 ("net_cache_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("net_cache_" + std::to_string(::getpid()) + "_" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(cache_);
         server_.route("/level.bundle", Response{.body = level_bundle()});
     }

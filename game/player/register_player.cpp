@@ -6,15 +6,18 @@
 #include "game/player/InfiniteBulletsEffect.hpp"
 #include "game/player/InfiniteHealthEffect.hpp"
 #include "game/player/InstantiateParticleEffect.hpp"
+#include "game/player/ObjectThrow.hpp"
 #include "game/player/PlayerManager.hpp"
 #include "game/player/PowerButton.hpp"
 #include "game/player/RagdollHelper.hpp"
+#include "game/player/RagdollThrust.hpp"
 #include "game/player/RageExplosion.hpp"
 #include "game/player/RagePowerHit.hpp"
 #include "game/player/RandomAnimation.hpp"
 #include "game/player/RootMotionOff.hpp"
 #include "game/player/ShootingMode.hpp"
 #include "game/player/StompExplosion.hpp"
+#include "game/player/ThrowObject.hpp"
 #include "game/player/vCollisionMessage.hpp"
 
 namespace game {
@@ -36,6 +39,9 @@ void register_player_components() {
     register_RageExplosion();
     register_StompExplosion();
     register_RagePowerHit();
+    register_ObjectThrow();
+    register_ThrowObject();
+    register_RagdollThrust();
 }
 
 }  // namespace game

@@ -1,0 +1,122 @@
+#include "game/player/ObjectThrow.hpp"
+
+#include "engine/anim/anim.hpp"
+#include "engine/core/registrar.hpp"
+#include "engine/kit/kit.hpp"
+#include "engine/nav/nav_agent.hpp"
+#include "game/player/RagdollHelper.hpp"
+
+namespace game {
+
+namespace {
+
+// What a ray hit stands for: the body the collider belongs to, or the collider's own object.
+engine::GameObject* hit_object(const engine::RaycastHit& hit) {
+    if (engine::body* b = hit.rigidbody()) return &b->game_object();
+    return hit.game_object();
+}
+
+void set_picked_up(engine::GameObject& o, bool value) {
+    if (auto* a = o.get_component<engine::animator>()) a->set_bool("PickedUp", value);
+}
+
+}  // namespace
+
+void ObjectThrow::start() {
+    player = engine::ObjectRef(&game_object());
+}
+
+void ObjectThrow::ThrowButton() {
+    // What was carried may have gone in the hero's hands (a ragdoll's time ran out): idle again.
+    if (beingCarried && !objectCarried) beingCarried = false;
+
+    engine::GameObject* ray_from = RaycastPos.get();
+    engine::GameObject* hit = nullptr;
+    if (auto* physics = world().service<engine::PhysicsSystem>(); physics && ray_from) {
+        engine::physics::QueryFilter filter;
+        filter.layers = mask;
+        if (auto h = physics->raycast(ray_from->position(), ray_from->forward(), reach, filter))
+            hit = hit_object(*h);
+    }
+    if (hit && !beingCarried) {
+        if (!hit->get_component<engine::body>()) return;
+        pick_up(*hit);
+        return;
+    }
+    if (!beingCarried) return;
+    throw_carried(*objectCarried);
+}
+
+void ObjectThrow::pick_up(engine::GameObject& o) {
+    o.get_component<engine::body>()->set_kinematic(true);
+    if (engine::GameObject* p = player.get()) o.set_parent(p);
+    if (engine::GameObject* anchor = pos.get())
+        o.set_position_and_rotation(anchor->position(), anchor->rotation());
+    if (auto* c = o.get_component<engine::Collider>()) c->set_enabled(false);
+    if (auto* agent = o.get_component<engine::nav_agent>()) agent->set_enabled(false);
+    if (auto* ai = o.get_component<engine::ai_controller>()) ai->set_enabled(false);
+    if (o.get_component<engine::animator>()) {
+        set_picked_up(o, true);
+        picked_up_.emplace_back(&o);
+        invoke("boolFalse", picked_up_time);
+    }
+    beingCarried = true;
+    objectCarried = engine::ObjectRef(&o);
+}
+
+void ObjectThrow::throw_carried(engine::GameObject& o) {
+    auto* b = o.get_component<engine::body>();
+    if (b) b->set_kinematic(false);
+    o.set_parent(nullptr);
+    if (auto* c = o.get_component<engine::Collider>()) c->set_enabled(true);
+    set_picked_up(o, false);
+    if (auto* helper = o.get_component<RagdollHelper>()) {
+        helper->CallGetUp(thrown_enemy_recovery);
+    } else if (o.get_component<engine::nav_agent>() || o.get_component<engine::ai_controller>()) {
+        recovering_.emplace_back(&o);
+        invoke("restoreThrown", thrown_enemy_recovery);
+    }
+    beingCarried = false;
+    if (b)
+        if (engine::GameObject* c = cam.get())
+            b->add_force(c->forward() * static_cast<float>(throwForce) * b->mass,
+                         engine::physics::ForceMode::force);
+    objectCarried = nullptr;
+}
+
+void ObjectThrow::boolFalse() {
+    if (picked_up_.empty()) return;
+    engine::ObjectRef target = picked_up_.front();
+    picked_up_.pop_front();
+    if (engine::GameObject* o = target.get()) set_picked_up(*o, false);
+}
+
+void ObjectThrow::restoreThrown() {
+    if (recovering_.empty()) return;
+    engine::ObjectRef target = recovering_.front();
+    recovering_.pop_front();
+    engine::GameObject* o = target.get();
+    if (!o) return;
+    if (auto* ai = o->get_component<engine::ai_controller>()) {
+        if (ai->dead()) return;
+        ai->set_enabled(true);
+    }
+    if (auto* agent = o->get_component<engine::nav_agent>()) agent->set_enabled(true);
+}
+
+void register_ObjectThrow() {
+    engine::register_component<ObjectThrow>("ObjectThrow")
+        .field("cam", &ObjectThrow::cam)
+        .field("RaycastPos", &ObjectThrow::RaycastPos)
+        .field("mask", &ObjectThrow::mask)
+        .field("throwForce", &ObjectThrow::throwForce)
+        .field("player", &ObjectThrow::player)
+        .field("pos", &ObjectThrow::pos)
+        .field("beingCarried", &ObjectThrow::beingCarried)
+        .field("objectCarried", &ObjectThrow::objectCarried)
+        .op("ThrowButton", &ObjectThrow::ThrowButton)
+        .op("boolFalse", &ObjectThrow::boolFalse)
+        .op("restoreThrown", &ObjectThrow::restoreThrown);
+}
+
+}  // namespace game

@@ -1,6 +1,7 @@
 #include "game/register_game.hpp"
 
 #include "game/ads/register_ads.hpp"
+#include "game/enemies/register_enemies.hpp"
 #include "game/loading/register_loading.hpp"
 #include "game/menu/register_menu.hpp"
 #include "game/missions/register_missions.hpp"
@@ -18,6 +19,7 @@ void register_game_components() {
     register_session_panels();
     register_missions_components();
     register_player_components();
+    register_enemies_components();
 }
 
 }  // namespace game

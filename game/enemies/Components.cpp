@@ -1,0 +1,199 @@
+#include "game/enemies/Components.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/anim/animator.hpp"
+#include "engine/nav/nav_agent.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace game {
+
+namespace {
+
+using State = EnemyAI::EnemyAIState;
+
+float clamp01(float v) {
+    // NaN counts as 0, so a bad factor never reaches a rotation or a parameter.
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// A lethal blow of any size leaves an int, never an overflow.
+int reduced(int health, int by) {
+    const int64_t h = static_cast<int64_t>(health) - by;
+    return static_cast<int>(
+        std::clamp<int64_t>(h, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void Components::FrameStep() {
+    EnemyAI& e = *enemyAI;
+    engine::slider* bar = e.slider.get();
+    if (e.isDie) {
+        if (bar) bar->set_value(0.0f);
+        return;
+    }
+    if (bar) bar->set_value(static_cast<float>(e.health));
+    if (e.isHit) ProcessHit();
+
+    switch (e.enemyAIState) {
+        case State::Idle:
+            Look();
+            DetectDistance();
+            e.isAttacking = true;
+            if (engine::nav_agent* n = e.nav.get(); n && n->stopping_distance != e.navStopDistance)
+                n->set_stopping_distance(e.navStopDistance);
+            SetAgentSpeed(0.0f);
+            SetAnimatorParam(0.0f, e.dumpingInputVertical);
+            break;
+        case State::Walk:
+            Look();
+            DetectDistance();
+            e.isAttacking = false;
+            SetAgentSpeed(e.navWalkSpeed);
+            SetAnimatorParam(0.5f, e.dumpingInputVertical);
+            break;
+        case State::Run:
+            Look();
+            DetectDistance();
+            e.isAttacking = false;
+            SetAgentSpeed(e.navRunSpeed);
+            SetAnimatorParam(1.0f, e.dumpingInputVertical);
+            break;
+        case State::Death:
+            SetAgentSpeed(0.0f);
+            SetAnimatorParam(0.0f, e.dumpingInputVertical);
+            e.isDie = true;
+            e.death();
+            break;
+        case State::Patrol:
+            e.isAttacking = false;
+            SetAgentSpeed(e.isPatrolIdle ? 0.0f : e.navWalkSpeed);
+            SetAnimatorParam(e.isPatrolIdle ? 0.0f : 0.5f, e.dumpingInputVertical);
+            break;
+        case State::Attack:
+        case State::Hit:
+            break;
+    }
+    Navegation();
+    AnimationLinker();
+}
+
+void Components::ProcessHit() {
+    EnemyAI& e = *enemyAI;
+    e.health = reduced(e.health, e.isHitByPower ? e.healthReduceByPower : e.healthReduce);
+    PlayAudio(e.hitSound);
+    e.isHit = false;
+    if (engine::animator* a = e.animator.get()) a->set_trigger(e.animator_ids(*a).getHit);
+    if (e.health > 0) return;
+    // The ragdoll copied at death learns how the enemy died from the flag kept here (death()).
+    e.navRunSpeed = 0.0f;
+    e.navWalkSpeed = 0.0f;
+    PlayAudio(e.deathSound);
+    e.enemyAIState = State::Death;
+}
+
+void Components::SetAgentSpeed(float value) {
+    if (engine::nav_agent* n = enemyAI->nav.get(); n && n->speed != value) n->set_speed(value);
+}
+
+void Components::Look() {
+    const engine::GameObject* t = enemyAI->target.get();
+    if (!t) return;
+    engine::Vec3 dir = t->position() - transform->position();
+    dir.y = 0.0f;
+    // The hero standing on the enemy gives no direction to look along: keep the current rotation.
+    if (!(dir.x * dir.x + dir.z * dir.z > 1e-8f)) return;
+    const engine::Quat wanted = glm::angleAxis(std::atan2(dir.x, dir.z), engine::Vec3(0.0f, 1.0f, 0.0f));
+    const float f = clamp01(deltaTime * enemyAI->lookAtSpeed);
+    transform->set_rotation(glm::normalize(glm::slerp(transform->rotation(), wanted, f)));
+}
+
+void Components::DetectDistance() {
+    EnemyAI& e = *enemyAI;
+    const engine::GameObject* t = e.target.get();
+    if (!t) return;
+    const float d = glm::distance(transform->position(), t->position());
+    if (d <= e.minDistanceToAttack) {
+        e.enemyAIState = State::Idle;
+        if (!e.attackDelay) {
+            e.Attack_ID = 1;
+            e.attackDelay = true;
+            e.start_routine(e.AttackDelay());
+        }
+        if (engine::animator* a = e.animator.get()) a->set_layer_weight(e.animator_ids(*a).lowerBody, 0.5f);
+        return;
+    }
+    if (e.maxDistanceToWalk < d && d < e.maxDistanceToRun) {
+        if (e.checkDalayWalk) return;
+        e.Attack_ID = 0;
+        e.start_routine(e.DelayWalk());
+        e.checkDalayWalk = true;
+        e.enemyAIState = State::Walk;
+        return;
+    }
+    if (d > e.maxDistanceToRun && !e.checkDalayWalk && !e.checkDalayRun) {
+        e.Attack_ID = 0;
+        e.start_routine(e.DelayRun());
+        e.checkDalayWalk = true;
+        e.checkDalayRun = true;
+        e.enemyAIState = State::Run;
+    }
+}
+
+void Components::SetAnimatorParam(float _InputVertical, float _dumpingInputVertical) {
+    float& v = enemyAI->InputVertical;
+    v = clamp01(v + (_InputVertical - v) * clamp01(_dumpingInputVertical));
+}
+
+void Components::Navegation() {
+    EnemyAI& e = *enemyAI;
+    engine::nav_agent* n = e.nav.get();
+    if (e.isPlayerDetect) {
+        if (!e.detectOnce) {
+            e.enemyAIState = State::Idle;
+            e.detectOnce = true;
+        }
+        if (const engine::GameObject* t = e.target.get(); t && n) n->set_destination(t->position());
+        return;
+    }
+    const int count = static_cast<int>(e.waypointsContainer.size());
+    // With no circuit to walk the enemy stands where it is.
+    if (count == 0) return;
+    if (e.currentWaypoint < 0 || e.currentWaypoint >= count) e.currentWaypoint = 0;
+    const engine::GameObject* wp = e.waypointsContainer[static_cast<std::size_t>(e.currentWaypoint)].get();
+    if (!wp) return;
+    if (n) n->set_destination(wp->position());
+
+    engine::Vec3 at = wp->position();
+    at.y = transform->position().y;
+    if (!(glm::length(transform->inverse_transform_point(at)) < static_cast<float>(e.nextWaypointPassRadius)))
+        return;
+    e.currentWaypoint += 1;
+    e.totalWaypointPassed += 1;
+    if (e.enemyAIState == State::Patrol) {
+        e.isPatrolIdle = true;
+        e.start_routine(e.PatrolingDelay());
+    } else {
+        e.enemyAIState = State::Idle;
+    }
+    if (e.currentWaypoint >= count) {
+        e.currentWaypoint = 0;
+        e.lap += 1;
+    }
+}
+
+void Components::AnimationLinker() {
+    EnemyAI& e = *enemyAI;
+    engine::animator* a = e.animator.get();
+    if (!a) return;
+    const EnemyAI::AnimatorIds& ids = e.animator_ids(*a);
+    a->set_float(ids.inputVertical, e.InputVertical);
+    a->set_float(ids.inputVertical2, e.InputVertical);
+    a->set_int(ids.attackId, e.Attack_ID);
+}
+
+}  // namespace game

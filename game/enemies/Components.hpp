@@ -1,0 +1,32 @@
+#pragma once
+// The per-enemy record of the batched enemy pass: the melee enemy and its own transform, built
+// afresh for each enemy in each pass. Its operations are the melee enemy's frame step.
+#include "engine/core/event.hpp"
+#include "engine/core/game_object.hpp"
+#include "game/enemies/EnemyAI.hpp"
+
+namespace game {
+
+struct Components {
+    EnemyAI* enemyAI = nullptr;
+    engine::GameObject* transform = nullptr;
+    float deltaTime = 0.0f;  // the frame's game time, for Look
+
+    // The frame step, in order: health bar, hit processing, the state's actions, Navegation,
+    // AnimationLinker. A dead enemy only has its health bar set to 0.
+    void FrameStep();
+
+    void PlayAudio(const engine::AssetRef& clip) { enemyAI->PlayAudio(clip); }
+    void Look();
+    void DetectDistance();
+    void SetAnimatorParam(float _InputVertical, float _dumpingInputVertical);
+    void Navegation();
+    void AnimationLinker();
+    void Strafing() {}
+
+  private:
+    void ProcessHit();
+    void SetAgentSpeed(float value);
+};
+
+}  // namespace game

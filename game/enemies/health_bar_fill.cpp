@@ -1,0 +1,43 @@
+#include "game/enemies/health_bar_fill.hpp"
+
+#include <cmath>
+
+#include "engine/core/registrar.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace game {
+
+void health_bar_fill::late_update() {
+    engine::GameObject* f = fill.get();
+    const engine::slider* s = slider.get();
+    if (f && s) {
+        const float range = s->max - s->min;
+        float share = range > 0.0f ? (s->value - s->min) / range : 0.0f;
+        share = share > 0.0f ? (share < 1.0f ? share : 1.0f) : 0.0f;
+        f->set_active(share > 0.0f);
+        if (share > 0.0f) {
+            const engine::Vec3 scale = f->local_scale();
+            f->set_local_scale(engine::Vec3(width * share, scale.y, scale.z));
+            const engine::Vec3 p = f->local_position();
+            f->set_local_position(engine::Vec3(-0.5f * width * (1.0f - share), p.y, p.z));
+        }
+    }
+    if (!face_camera) return;
+    // Found again only when the camera it had is gone.
+    if (!camera_) camera_ = engine::ObjectRef(world().find_with_tag("MainCamera"));
+    if (const engine::GameObject* cam = camera_.get()) {
+        const engine::Vec3 to = cam->position() - game_object().position();
+        if (to.x * to.x + to.z * to.z > 1e-8f)
+            game_object().set_rotation(glm::angleAxis(std::atan2(to.x, to.z), engine::Vec3(0, 1, 0)));
+    }
+}
+
+void register_health_bar_fill() {
+    engine::register_component<health_bar_fill>("health_bar_fill")
+        .field("slider", &health_bar_fill::slider)
+        .field("fill", &health_bar_fill::fill)
+        .field("width", &health_bar_fill::width)
+        .field("face_camera", &health_bar_fill::face_camera);
+}
+
+}  // namespace game

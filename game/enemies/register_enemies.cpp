@@ -4,7 +4,13 @@
 #include "game/enemies/DetectPlayer.hpp"
 #include "game/enemies/EnemyAI.hpp"
 #include "game/enemies/EnemyAISystem.hpp"
+#include "game/enemies/Fat.hpp"
 #include "game/enemies/GetDamagePlayer.hpp"
+#include "game/enemies/NewEnemyAi.hpp"
+#include "game/enemies/ShootingAI.hpp"
+#include "game/enemies/brute_hit_relay.hpp"
+#include "game/enemies/enemy_bullet.hpp"
+#include "game/enemies/field_of_view_sensor.hpp"
 #include "game/enemies/health_bar_fill.hpp"
 
 namespace game {
@@ -16,6 +22,12 @@ void register_enemies_components() {
     register_CheckForPlayerGun();
     register_GetDamagePlayer();
     register_health_bar_fill();
+    register_ShootingAI();
+    register_enemy_bullet();
+    register_Fat();
+    register_field_of_view_sensor();
+    register_brute_hit_relay();
+    register_NewEnemyAi();
 }
 
 }  // namespace game

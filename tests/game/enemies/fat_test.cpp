@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
-#include "enemy_world.hpp"
+#include "yard_world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/enemies/brute_hit_relay.hpp"
 #include "game/enemies/field_of_view_sensor.hpp"
 #include "game/player/IAmPlayer.hpp"
 
-namespace enemy_test {
+namespace ranged_test {
 namespace {
 
 using State = game::Fat::FatState;
@@ -338,4 +338,4 @@ TEST_F(Brute, APatrollingBruteThatSeesTheHeroStopsAndGoesAfterHim) {
 }
 
 }  // namespace
-}  // namespace enemy_test
+}  // namespace ranged_test

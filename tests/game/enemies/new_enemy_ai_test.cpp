@@ -1,9 +1,9 @@
 #include <string>
 
-#include "enemy_world.hpp"
+#include "yard_world.hpp"
 #include "game/enemies/NewEnemyAi.hpp"
 
-namespace enemy_test {
+namespace ranged_test {
 namespace {
 
 struct Pursuer : Yard {
@@ -167,4 +167,4 @@ TEST_F(Pursuer, HisPatrolWaitsFiveSecondsAtEachWalkPointInTurn) {
 }
 
 }  // namespace
-}  // namespace enemy_test
+}  // namespace ranged_test

@@ -35,7 +35,7 @@ struct Yard : testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(rt.startup_error(), "");
-        register_component<event_probe>("event_probe").op("hit", &event_probe::hit);
+        register_component<event_probe>("ranged_event_probe").op("hit", &event_probe::hit);
         ASSERT_TRUE(rt.load_first_scene("Yard"));
         rt.step();
         shooter_manager::shot_fired = false;

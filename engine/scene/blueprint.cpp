@@ -175,7 +175,8 @@ void Blueprint::index() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-bool Blueprint::validate_some(World& world, const ContentSource& content, std::size_t budget) {
+bool Blueprint::validate_some(World& world, const ContentSource& content, std::size_t budget,
+                              bool outside_references) {
     auto find_desc = [this](std::string_view path) -> const ObjectDesc* {
         auto it = std::lower_bound(paths_.begin(), paths_.end(), path,
                                    [](const auto& e, std::string_view p) { return e.first < p; });
@@ -187,7 +188,7 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
     ctx.world = &world;
     ctx.content = &content;
     ctx.object_exists = [&](std::string_view p) {
-        return find_desc(p) != nullptr || world.find(p) != nullptr;
+        return find_desc(p) != nullptr || !outside_references || world.find(p) != nullptr;
     };
     ctx.has_component = [&](std::string_view p, std::string_view type) {
         if (const ObjectDesc* d = find_desc(p)) {
@@ -195,6 +196,7 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
                 if (c.type->name == type) return true;
             return false;
         }
+        if (!outside_references) return Registry::instance().find(type) != nullptr;
         if (GameObject* o = world.find(p)) {
             const TypeInfo* t = Registry::instance().find(type);
             return t && o->get_component(*t) != nullptr;

@@ -39,7 +39,10 @@ class Blueprint {
 
     // Checks up to `budget` more components' fields and references; returns true when all are
     // checked. Throws LoadError on the first bad one.
-    bool validate_some(World& world, const ContentSource& content, std::size_t budget);
+    // `outside_references`: a reference to an object outside the blueprint must name a live object;
+    // when false, such references are taken on trust (a bundle checked before anything is loaded).
+    bool validate_some(World& world, const ContentSource& content, std::size_t budget,
+                       bool outside_references = true);
     std::size_t component_count() const { return all_components_.size(); }
     std::size_t validated_count() const { return validated_; }
 

@@ -60,10 +60,13 @@ int SceneManager::build_index_of(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<SceneLoad> SceneManager::make_load(std::string_view name, int build_index, LoadMode mode) {
+std::shared_ptr<SceneLoad> SceneManager::make_load(std::string_view name, int build_index, LoadMode mode,
+                                                   uint64_t only_bundle) {
     auto op = std::make_shared<SceneLoad>();
     op->mode_ = mode;
-    if (build_index >= 0) {
+    if (only_bundle != 0) {
+        build_index = -1;
+    } else if (build_index >= 0) {
         if (build_index >= static_cast<int>(build_.size())) return nullptr;
         name = build_[build_index];
     } else {
@@ -79,7 +82,7 @@ std::shared_ptr<SceneLoad> SceneManager::make_load(std::string_view name, int bu
     }
     for (const auto& b : bundles_)
         for (const auto& p : b.scene_paths)
-            if (stem_of(p) == name) {
+            if ((only_bundle == 0 || b.id == only_bundle) && stem_of(p) == name) {
                 op->path_ = p;
                 op->bundle_ = b.id;
                 op->content_ = b.content;
@@ -125,6 +128,18 @@ std::shared_ptr<SceneLoad> SceneManager::load_async(int build_index, LoadMode mo
         pending_.push_back(op);
     else
         world_.log().warning("no scene with build index " + std::to_string(build_index));
+    return op;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::load_from_bundle(uint64_t bundle, std::string_view name,
+                                                          LoadMode mode, bool immediate) {
+    auto op = bundle ? make_load(name, -1, mode, bundle) : nullptr;
+    if (!op) {
+        world_.log().warning("no scene \"" + std::string(name) + "\" in bundle " + std::to_string(bundle));
+        return nullptr;
+    }
+    op->immediate_ = immediate;
+    pending_.push_back(op);
     return op;
 }
 
@@ -285,6 +300,21 @@ std::string SceneManager::check_scene(std::string_view name) {
         bp->validate_some(world_, *op->content_, SIZE_MAX);
     } catch (const LoadError& e) {
         return e.what();
+    }
+    return {};
+}
+
+std::string SceneManager::check_bundle_scenes(const ContentSource& content,
+                                              const std::vector<std::string>& scene_paths) {
+    for (const std::string& path : scene_paths) {
+        try {
+            auto text = content.read(path);
+            if (!text) return content.describe(path) + ": cannot read the file";
+            auto bp = Blueprint::parse_scene(content.describe(path), *text);
+            bp->validate_some(world_, content, SIZE_MAX, false);
+        } catch (const LoadError& e) {
+            return e.what();
+        }
     }
     return {};
 }

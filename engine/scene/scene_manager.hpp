@@ -38,6 +38,11 @@ class SceneManager final : public System, public TemplateSpawner {
     // Background loads; null when the build (and every loaded bundle) has no such scene.
     std::shared_ptr<SceneLoad> load_async(std::string_view name, LoadMode mode = LoadMode::single);
     std::shared_ptr<SceneLoad> load_async(int build_index, LoadMode mode = LoadMode::single);
+    // A scene of one loaded bundle by name, even when the build has a scene of that name too; null
+    // when the bundle has no such scene. `immediate` loads at the end of the frame, as load() does,
+    // and the operation tells whether it failed.
+    std::shared_ptr<SceneLoad> load_from_bundle(uint64_t bundle, std::string_view name,
+                                                LoadMode mode = LoadMode::single, bool immediate = false);
     void unload(SceneId scene);
 
     const SceneInfo* active_scene() const;
@@ -55,6 +60,11 @@ class SceneManager final : public System, public TemplateSpawner {
 
     // Checks a scene file completely, as loading would; returns the error text or empty.
     std::string check_scene(std::string_view name);
+    // Checks every scene of a bundle against the registered types before the bundle is taken:
+    // unknown types, fields and operations, wrong value kinds, references within the scene.
+    // References to objects outside the scene are left to the load. The error text, or empty.
+    std::string check_bundle_scenes(const ContentSource& content,
+                                    const std::vector<std::string>& scene_paths);
 
     bool has_template(std::string_view name) const override;
     GameObject* spawn(std::string_view name, Vec3 position, Quat rotation, GameObject* parent) override;
@@ -67,7 +77,8 @@ class SceneManager final : public System, public TemplateSpawner {
         std::shared_ptr<const ContentSource> content;
         std::vector<std::string> scene_paths;
     };
-    std::shared_ptr<SceneLoad> make_load(std::string_view name, int build_index, LoadMode mode);
+    std::shared_ptr<SceneLoad> make_load(std::string_view name, int build_index, LoadMode mode,
+                                         uint64_t only_bundle = 0);
     bool advance(SceneLoad& op, std::size_t budget);
     void activate(SceneLoad& op);
     void fail(SceneLoad& op, const std::string& error);

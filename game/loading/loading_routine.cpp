@@ -2,6 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "game/common/objects.hpp"
+#include "game/loading/load_failure_notice.hpp"
 
 namespace game {
 
@@ -10,16 +11,34 @@ engine::Routine load_with_progress(engine::World& world, LoadRequest request,
     if (request.wait_first) co_await engine::wait_seconds(1.0);
     set_shown(request.show_first, true);
     auto* scenes = world.service<engine::SceneManager>();
-    std::shared_ptr<engine::SceneLoad> op = request.scene_name.empty()
-                                                ? scenes->load_async(request.build_index, request.mode)
-                                                : scenes->load_async(request.scene_name, request.mode);
+    std::shared_ptr<engine::SceneLoad> op;
+    if (request.bundle != 0)
+        op = scenes->load_from_bundle(request.bundle, request.scene_name, request.mode);
+    else if (!request.scene_name.empty())
+        op = scenes->load_async(request.scene_name, request.mode);
+    else
+        op = scenes->load_async(request.build_index, request.mode);
     if (ao) *ao = op;
-    // No such scene: no operation, and the routine ends here with the loading screen left up.
-    if (!op) co_return;
+    auto failed = [&request](engine::World& w, const std::string& why) {
+        if (request.on_failed)
+            request.on_failed(why);
+        else
+            show_load_failure(w, why);
+    };
+    if (!op) {
+        failed(world, request.scene_name.empty() ? "no scene with build index " +
+                                                       std::to_string(request.build_index) + " in the build"
+                                                 : "no scene \"" + request.scene_name + "\" to load");
+        co_return;
+    }
     op->allow_scene_activation = !request.hold_activation;
     for (;;) {
         if (op->is_done()) {
             if (on_done) on_done();
+            co_return;
+        }
+        if (op->failed()) {
+            failed(world, "scene \"" + op->scene_name() + "\": " + op->error());
             co_return;
         }
         if (engine::slider* bar = request.bar.get()) bar->set_value(op->progress());

@@ -1,12 +1,13 @@
 #include "game/loading/openlevel.hpp"
 
+#include "game/loading/current_level.hpp"
 #include "game/loading/loading_routine.hpp"
 #include "game/menu/saved_prefs.hpp"
 
 namespace game {
 
 void openlevel::openLevelSet() {
-    const int n = world().service<engine::SceneManager>()->active_build_index() + 1;
+    const int n = level_in_play(world()).build_index + 1;
     auto& p = prefs(world());
     p.set_int(level_key(n), 1);
     p.set_int(std::string(keys::isPlayed) + level_key(n), 1);

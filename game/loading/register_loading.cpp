@@ -6,6 +6,7 @@
 #include "game/loading/LoadGame.hpp"
 #include "game/loading/clearAssetBundle.hpp"
 #include "game/loading/isMenu.hpp"
+#include "game/loading/load_failure_notice.hpp"
 #include "game/loading/openlevel.hpp"
 
 namespace game {
@@ -26,6 +27,7 @@ void register_loading_components() {
         .op("LoadlevelWithProgress", &openlevel::LoadlevelWithProgress);
     register_AssetDownloader();
     register_clearAssetBundle();
+    register_load_failure_notice();
 }
 
 }  // namespace game

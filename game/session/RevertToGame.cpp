@@ -3,6 +3,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/common/objects.hpp"
+#include "game/loading/current_level.hpp"
 #include "game/menu/saved_prefs.hpp"
 #include "game/session/UIController.hpp"
 
@@ -47,7 +48,7 @@ void RevertToGame::EndMenu() {
     if (auto* t = PlayeEndScene.get()) t->pause();
     set_shown(panelMissionComplete, true);
     auto& p = prefs(world());
-    p.set_int(level_key(world().service<engine::SceneManager>()->active_build_index() + 1), 1);
+    p.set_int(level_key(level_in_play(world()).build_index + 1), 1);
     p.set_int(keys::adss_pause, 1);
 }
 

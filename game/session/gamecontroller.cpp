@@ -2,6 +2,8 @@
 
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saturating.hpp"
+#include "game/loading/current_level.hpp"
 #include "game/loading/loading_routine.hpp"
 #include "game/menu/saved_prefs.hpp"
 #include "game/session/clock_text.hpp"
@@ -17,8 +19,8 @@ void resume_source(const engine::Handle<engine::audio_source>& s) {
 }
 }  // namespace
 
-int gamecontroller::active_build_index() const {
-    return world().service<engine::SceneManager>()->active_build_index();
+int gamecontroller::current_level() const {
+    return level_in_play(world()).build_index;
 }
 
 void gamecontroller::play(const engine::Handle<engine::audio_source>& s) const {
@@ -66,9 +68,26 @@ void gamecontroller::pause() {
 }
 
 void gamecontroller::start_level_load(int build_index) {
+    leaving_ = true;
     set_shown(LoadingScreen, true);
     set_shown(ProgressBar, true);
     start_routine(LoadlevelWithProgress(build_index));
+}
+
+void gamecontroller::start_level_load(LoadRequest request) {
+    if (request.scene_name.empty()) {
+        start_level_load(request.build_index);
+        return;
+    }
+    leaving_ = true;
+    set_shown(LoadingScreen, true);
+    set_shown(ProgressBar, true);
+    request.bar = ProgressBar;
+    start_routine(load_with_progress(world(), std::move(request), &ao));
+}
+
+void gamecontroller::play_level(int build_index) {
+    start_level_load(play_level_request(world(), build_index));
 }
 
 void gamecontroller::PauseMenuButton(int button) {
@@ -81,10 +100,11 @@ void gamecontroller::PauseMenuButton(int button) {
             break;
         case 1:
             world().time().set_time_scale(1);
-            start_level_load(active_build_index());
+            play_level(current_level());
             break;
         case 2:
             world().time().set_time_scale(1);
+            leaving_ = true;
             // The immediate load replaces the level at the end of the frame and ends the routine.
             world().service<engine::SceneManager>()->load("MainMenu");
             start_level_load(0);
@@ -120,6 +140,7 @@ void gamecontroller::GameOver() {
 
 engine::Routine gamecontroller::GAMEOVERCALL() {
     co_await engine::wait_seconds(3.0);
+    if (leaving_) co_return;
     set_all_shown(ObjectsToOff, false);
     set_shown(gameoverPanel, true);
     world().time().set_time_scale(0);
@@ -130,25 +151,28 @@ void gamecontroller::GameOverbutton(int button) {
     play(myAudioBack);
     if (button != 1 && button != 2) return;
     world().time().set_time_scale(1);
-    start_level_load(button == 1 ? active_build_index() : 0);
+    if (button == 1)
+        play_level(current_level());
+    else
+        start_level_load(0);
     resume_source(BGM);
 }
 
 void gamecontroller::LevelClear() {
     auto& p = prefs(world());
-    const int n = active_build_index() + 1;
+    const int n = current_level() + 1;
     const int cleared = p.get_int(keys::LevelsCleared);
     if (cleared < n && n <= 6) p.set_int(keys::LevelsCleared, cleared + 1);
     set_all_shown(ObjectsToOff, false);
     set_shown(LevelClearPanel, true);
-    p.set_int(keys::cash, p.get_int(keys::cash) + coins);
+    p.set_int(keys::cash, saturating_add(p.get_int(keys::cash), coins));
     world().time().set_time_scale(0);
     pause_source(BGM);
 }
 
 engine::Routine gamecontroller::LevelThree() {
     co_await engine::wait_seconds(3.0);
-    LevelClear();
+    if (!leaving_) LevelClear();
 }
 
 void gamecontroller::LevelClearButton(int button) {
@@ -157,11 +181,11 @@ void gamecontroller::LevelClearButton(int button) {
             set_shown(LevelClearPanel, false);
             if (prefs(world()).get_int(keys::sound) != 1) resume_source(BGM);
             world().time().set_time_scale(1);
-            start_level_load(active_build_index() + 1);
+            play_level(current_level() + 1);
             break;
         case 1:
             world().time().set_time_scale(1);
-            start_level_load(active_build_index());
+            play_level(current_level());
             break;
         case 2:
             world().time().set_time_scale(1);
@@ -176,6 +200,7 @@ void gamecontroller::LevelClearButton(int button) {
 void gamecontroller::MissionComplete() {
     play(myAudioBack);
     world().time().set_time_scale(1);
+    leaving_ = true;
     world().service<engine::SceneManager>()->load("MainMenu");
 }
 
@@ -205,7 +230,10 @@ engine::Routine gamecontroller::ErrorText(std::string error) {
     };
     if (auto* label = errorLine.get()) label->set_text(error);
     if (auto* g = group()) g->set_alpha(1);
+    const unsigned mine = ++error_messages_;
     co_await engine::wait_seconds(2.0);
+    // A newer message restarted the two seconds; it fades itself.
+    if (mine != error_messages_) co_return;
     if (auto* g = group()) g->set_alpha(0);
 }
 

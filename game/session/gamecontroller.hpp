@@ -11,6 +11,7 @@
 #include "engine/render/reflection_probe.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/loading/loading_routine.hpp"
 
 namespace game {
 
@@ -136,8 +137,17 @@ class gamecontroller : public engine::Component {
     void powerup_grant_checks();
     void powerup_availability_refresh();
 
-    int active_build_index() const;
+    // The current level's build index (see game/loading/current_level.hpp).
+    int current_level() const;
     void start_level_load(int build_index);
+    void start_level_load(LoadRequest request);
+    // Replay or next level: through the environment when the level was added to one.
+    void play_level(int build_index);
+    // Set once a scene change has been asked for: a pending game over or level clear then does
+    // nothing, so it cannot freeze the game under the loading screen.
+    bool leaving_ = false;
+    // Counts error-line messages: a message fades only if no newer one came meanwhile.
+    unsigned error_messages_ = 0;
     void play(const engine::Handle<engine::audio_source>& s) const;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/kit/kit.hpp"
 #include "engine/nav/nav_agent.hpp"
+#include "engine/render/camera.hpp"
 #include "game/player/RagdollHelper.hpp"
 
 namespace game {
@@ -40,6 +41,10 @@ void ObjectThrow::ThrowButton() {
     }
     if (hit && !beingCarried) {
         if (!hit->get_component<engine::body>()) return;
+        // The ray may start inside the hero's own capsule: he never picks himself up.
+        if (engine::GameObject* p = player.get();
+            p && (engine::is_part_of(*hit, *p) || engine::is_part_of(*p, *hit)))
+            return;
         pick_up(*hit);
         return;
     }
@@ -77,10 +82,13 @@ void ObjectThrow::throw_carried(engine::GameObject& o) {
         invoke("restoreThrown", thrown_enemy_recovery);
     }
     beingCarried = false;
-    if (b)
-        if (engine::GameObject* c = cam.get())
-            b->add_force(c->forward() * static_cast<float>(throwForce) * b->mass,
-                         engine::physics::ForceMode::force);
+    // A hero made from the template without a scene camera throws along the main camera.
+    engine::GameObject* c = cam.get();
+    if (!c)
+        if (engine::camera* main = engine::main_camera(world())) c = &main->game_object();
+    if (b && c)
+        b->add_force(c->forward() * static_cast<float>(throwForce) * b->mass,
+                     engine::physics::ForceMode::force);
     objectCarried = nullptr;
 }
 

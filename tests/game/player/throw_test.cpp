@@ -100,6 +100,15 @@ TEST_F(Throwing, NothingPickableLeavesTheHeroIdle) {
     aim_up();
     thrower->ThrowButton();
     EXPECT_FALSE(thrower->beingCarried);
+    // A ray starting inside the hero's own body finds him first: he is not picked up.
+    wall.set_position(Vec3(0, 1, 60));
+    hero->add_component<capsule_collider>()->radius = 1.0f;
+    hero->add_component<body>()->kinematic = true;
+    aim_ahead();
+    frames(2);
+    thrower->ThrowButton();
+    EXPECT_FALSE(thrower->beingCarried);
+    EXPECT_EQ(hero->parent(), nullptr);
 }
 
 TEST_F(Throwing, AThrownThugGetsUpWithItsAiAndAgentAfterItsTime) {

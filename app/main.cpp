@@ -19,6 +19,7 @@ const char* usage =
     "  --frames N              stop after N frames (headless default: 600)\n"
     "  --dt S                  frame time in headless mode (default 1/60)\n"
     "  --seed N                random seed (default 1)\n"
+    "  --quality N             start at quality level N (0 to 2; default 2)\n"
     "  --scene NAME|INDEX      first scene (default: build index 0)\n"
     "  --data-dir DIR          preferences, download cache and logs (default: the XDG data directory)\n"
     "  --content DIR           content root (default: the game's content/)\n"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     long long frames = 600;
     std::string scenario_file, first_scene = "0", screenshot, value;
     bool describe_mode = false;
+    int quality = -1;
     std::string describe_type;
 
     if (argc >= 2 && std::string(argv[1]) == "pack-bundle") {
@@ -85,6 +87,15 @@ int main(int argc, char** argv) {
         } else if (a == "--seed") {
             if (!need_value(i, argc, argv, value)) return 2;
             opt.seed = std::strtoull(value.c_str(), nullptr, 10);
+        } else if (a == "--quality") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            char* end = nullptr;
+            const long level = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || level < 0 || level > 2) {
+                std::cerr << "--quality needs 0, 1 or 2\n";
+                return 2;
+            }
+            quality = int(level);
         } else if (a == "--scene") {
             if (!need_value(i, argc, argv, first_scene)) return 2;
         } else if (a == "--data-dir") {
@@ -137,6 +148,7 @@ int main(int argc, char** argv) {
             std::cerr << rt.startup_error() << "\n";
             return 2;
         }
+        if (quality >= 0) rt.world().platform().set_quality_level(quality);
         app::ScenarioResult r = scenario.run(rt, first_scene, std::cout);
         return r.exit_code;
     }
@@ -152,6 +164,7 @@ int main(int argc, char** argv) {
         std::cerr << rt.startup_error() << "\n";
         return 2;
     }
+    if (quality >= 0) rt.world().platform().set_quality_level(quality);
     if (!headless) return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot);
     if (!rt.load_first_scene(first_scene)) {
         std::cerr << "the first scene \"" << first_scene << "\" did not load (see the log)\n";

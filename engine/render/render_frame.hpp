@@ -63,8 +63,8 @@ struct PostEffects {
 struct RenderFrame {
     CameraState camera;
     Vec4 clear_color{0.45f, 0.6f, 0.8f, 1.0f};
-    Vec3 ambient_sky{0.35f, 0.38f, 0.45f};
-    Vec3 ambient_ground{0.18f, 0.16f, 0.14f};
+    Vec3 ambient_sky{0.46f, 0.5f, 0.58f};
+    Vec3 ambient_ground{0.26f, 0.24f, 0.22f};
     std::vector<RenderLight> lights;
     std::vector<RenderInstance> instances;
     std::vector<RenderProbe> probes;

@@ -81,11 +81,16 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 view = normalize(u_eye - v_world);
     vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    // Sky light wrapping round the edges of upright surfaces: figures keep an outline against
+    // the street even in shade.
+    float rim = 1.0 - max(dot(n, view), 0.0);
+    light += u_sky * (0.55 * rim * rim * rim * (1.0 - abs(n.y)));
     vec3 specular = vec3(0.0);
     for (int i = 0; i < u_dir_count; ++i) {
         vec3 l = u_dir_direction[i].xyz;
         float ndl = max(dot(n, l), 0.0);
-        float lit = (i == 0) ? shadow_factor(n, l) : 1.0;
+        // Shade keeps part of the sun, as bounce light would give it.
+        float lit = (i == 0) ? mix(0.4, 1.0, shadow_factor(n, l)) : 1.0;
         light += u_dir_color[i].rgb * (ndl * lit);
         vec3 h = normalize(l + view);
         specular += u_dir_color[i].rgb * (0.15 * lit * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
@@ -107,6 +112,9 @@ void main() {
         vec3 env = texture(u_probe, reflect(-view, n)).rgb;
         color = mix(color, env, reflect_amount);
     }
+    // A gentle lift of the dark tones, so shade and dark materials still show their colour on a
+    // phone screen. It comes before the fog, so far away the picture meets the sky's clear colour.
+    color = pow(max(color, vec3(0.0)), vec3(0.8));
     if (u_fog.z > 0.5) {
         float dist = length(u_eye - v_world);
         float f = clamp((u_fog.y - dist) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);

@@ -13,7 +13,8 @@ void register_image_style() {
         .field("color", &image_style::color)
         .field("fill_method", &image_style::fill_method)
         .field("fill_origin", &image_style::fill_origin)
-        .field("blocks_pointer", &image_style::blocks_pointer);
+        .field("blocks_pointer", &image_style::blocks_pointer)
+        .field("slice_border", &image_style::slice_border);
 }
 
 }  // namespace engine

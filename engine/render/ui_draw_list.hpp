@@ -47,6 +47,10 @@ struct UiImageStyle {
     float fill_amount = 1.0f;
     int fill_origin = 0;
     float rotation = 0.0f;  // radians, clockwise on screen about the centre (unfilled images only)
+    // Nine-slice borders (left, top, right, bottom) in texture pixels, drawn `border_scale` screen
+    // pixels per texture pixel; all zero stretches the whole image. Unfilled, unrotated images only.
+    Vec4 border{0.0f};
+    float border_scale = 1.0f;
 };
 
 struct UiTextStyle {

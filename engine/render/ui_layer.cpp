@@ -183,6 +183,8 @@ void UiLayer::visit(GameObject& object, const UiRect& parent, float scale, bool 
         if (p.picture_style) {
             style.fill = p.picture_style->fill_method;
             style.fill_origin = p.picture_style->fill_origin;
+            style.border = p.picture_style->slice_border;
+            style.border_scale = scale;
         }
         style.fill_amount = p.picture->fill_amount;
         if (!p.picture->sprite.empty() && textures) {

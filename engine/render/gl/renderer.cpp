@@ -211,6 +211,7 @@ TextureId Renderer::add_texture(const Image& image) {
     r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     r.gl.GenerateMipmap(GL_TEXTURE_2D);
     r.textures.push_back(tex);
+    r.texture_sizes.emplace_back(float(image.width), float(image.height));
     r.drain_errors();
     return TextureId(r.textures.size());
 }

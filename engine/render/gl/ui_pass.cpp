@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/render/gl/renderer_impl.hpp"
+#include "engine/render/nine_slice.hpp"
 
 namespace engine {
 namespace {
@@ -42,10 +43,21 @@ Vec2 radial_edge_point(const UiRect& r, float a) {
     return c + d * std::min(tx, ty);
 }
 
-void emit_image(UiEmitter& e, const UiCommand& c, GLuint texture) {
+void emit_image(UiEmitter& e, const UiCommand& c, GLuint texture, Vec2 texture_size) {
     const UiImageStyle& s = c.image;
     Vec4 color = s.color;
     color.w *= c.opacity;
+    if (s.border != Vec4(0.0f) && s.fill == FillMethod::none && s.rotation == 0.0f) {
+        SliceQuad parts[9];
+        const int n = nine_slice(c.rect, s.uv, s.border, texture_size, s.border_scale, parts);
+        e.begin(texture, c.clip);
+        for (int i = 0; i < n; ++i) {
+            const UiRect& r = parts[i].rect;
+            const UiRect& t = parts[i].uv;
+            e.quad(r.x, r.y, r.x + r.w, r.y + r.h, t.x, t.y, t.x + t.w, t.y + t.h, color);
+        }
+        return;
+    }
     float x0 = c.rect.x, y0 = c.rect.y, x1 = c.rect.x + c.rect.w, y1 = c.rect.y + c.rect.h;
     float u0 = s.uv.x, v0 = s.uv.y, u1 = s.uv.x + s.uv.w, v1 = s.uv.y + s.uv.h;
     const float amount = std::clamp(s.fill_amount, 0.0f, 1.0f);
@@ -146,8 +158,9 @@ void Renderer::Impl::ui_pass(const UiDrawList& list) {
     for (const UiCommand& c : list.commands()) {
         if (c.kind == UiCommand::Kind::image) {
             const TextureId id = c.image.texture;
-            const GLuint tex = id > 0 && id <= textures.size() ? textures[id - 1] : white_texture;
-            emit_image(e, c, tex);
+            const bool known = id > 0 && id <= textures.size();
+            emit_image(e, c, known ? textures[id - 1] : white_texture,
+                       known ? texture_sizes[id - 1] : Vec2(1.0f));
             continue;
         }
         Font* f = ui_font();

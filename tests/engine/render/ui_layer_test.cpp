@@ -55,6 +55,18 @@ TEST_F(UiLayerTest, LaysOutScaledToTheScreenParentsFirst) {
     EXPECT_TRUE(build().commands().empty());
 }
 
+TEST_F(UiLayerTest, ASlicedSpriteKeepsItsBorderAtTheCanvasScale) {
+    GameObject* frame = ui_object("Frame", &game.object("/Canvas"), {10, 10, 200, 60});
+    frame->add_component<image>();
+    frame->add_component<image_style>()->slice_border = Vec4(12, 10, 12, 14);
+    const UiDrawList& l = build();
+    const UiCommand& c = l.commands().back();
+    ASSERT_EQ(c.kind, UiCommand::Kind::image);
+    EXPECT_EQ(c.image.border, Vec4(12, 10, 12, 14));
+    EXPECT_FLOAT_EQ(c.image.border_scale, 2.0f) << "a 1280 x 720 screen draws the 640 x 360 canvas twice as large";
+    EXPECT_EQ(l.commands()[1].image.border, Vec4(0.0f)) << "images without a border stretch whole";
+}
+
 TEST_F(UiLayerTest, ButtonsClickWhenReleasedOverWhereTheyWentDown) {
     build();
     auto& probe = game.component<reflection_probe>("/Probe");

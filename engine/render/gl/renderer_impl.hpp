@@ -105,7 +105,7 @@ struct Renderer::Impl {
 
     std::vector<GpuMesh> meshes;
     std::vector<BoundingSphere> bounds;
-    std::vector<GLuint> textures;  // TextureId - 1
+    std::vector<GLuint> textures;     // TextureId - 1
     std::vector<Vec2> texture_sizes;  // pixels, beside `textures`
     std::map<std::string, TextureId> texture_by_path;
     GLuint white_texture = 0, dummy_shadow = 0, black_cube = 0, empty_vao = 0;

@@ -63,7 +63,8 @@ TEST_F(UiLayerTest, ASlicedSpriteKeepsItsBorderAtTheCanvasScale) {
     const UiCommand& c = l.commands().back();
     ASSERT_EQ(c.kind, UiCommand::Kind::image);
     EXPECT_EQ(c.image.border, Vec4(12, 10, 12, 14));
-    EXPECT_FLOAT_EQ(c.image.border_scale, 2.0f) << "a 1280 x 720 screen draws the 640 x 360 canvas twice as large";
+    EXPECT_FLOAT_EQ(c.image.border_scale, 2.0f)
+        << "a 1280 x 720 screen draws the 640 x 360 canvas twice as large";
     EXPECT_EQ(l.commands()[1].image.border, Vec4(0.0f)) << "images without a border stretch whole";
 }
 

@@ -1,5 +1,6 @@
 #include "game/player/register_player.hpp"
 
+#include "game/player/DURAROZOD_jump.hpp"
 #include "game/player/DummyScript.hpp"
 #include "game/player/ExternalFunctions.hpp"
 #include "game/player/IAmPlayer.hpp"
@@ -42,6 +43,7 @@ void register_player_components() {
     register_ObjectThrow();
     register_ThrowObject();
     register_RagdollThrust();
+    register_DURAROZOD_jump();
 }
 
 }  // namespace game

@@ -27,8 +27,6 @@ struct Game : testing::Test {
     World& world = rt.world();
 
     void SetUp() override {
-        // The gunman as the tests need him, whether or not the game registers its own yet.
-        register_component<game::ShootingAI>("ShootingAI").field("Health", &game::ShootingAI::Health);
         ASSERT_EQ(rt.startup_error(), "");
         ASSERT_TRUE(rt.load_first_scene("Ground"));
         rt.step();

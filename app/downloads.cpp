@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/net/bundle.hpp"
+#include "engine/scene/bundle_content.hpp"
+#include "engine/scene/scene_manager.hpp"
+
 namespace app {
 
 namespace {
@@ -51,6 +55,18 @@ void install_downloads(Runtime& rt) {
     auto& downloads = rt.world().emplace_service<Downloads>(rt.world(), dir);
     engine::DownloadManager* manager = &downloads.manager();
     if (opt.headless) manager->force_reachability(true);
+    // A bundle is taken only when it holds a level the game can load: at least one scene, each
+    // read against the registered types, so a bundle naming an unknown component never enters the
+    // cache.
+    engine::World* world = &rt.world();
+    manager->set_bundle_check([world](const engine::Bundle& bundle) -> std::string {
+        auto* scenes = world->service<engine::SceneManager>();
+        if (!bundle.is_scene_bundle()) return "the bundle holds no scene";
+        if (!scenes) return {};
+        engine::BundleContent content(
+            std::shared_ptr<const engine::Bundle>(std::shared_ptr<const engine::Bundle>{}, &bundle));
+        return scenes->check_bundle_scenes(content, bundle.scene_paths());
+    });
     rt.force_reachability = [manager](std::optional<bool> state) { manager->force_reachability(state); };
 }
 

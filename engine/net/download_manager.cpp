@@ -104,6 +104,9 @@ struct DownloadManager::impl {
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<DownloadRequest>> pending;
     std::vector<std::unique_ptr<Transfer>> transfers;
+    DownloadManager::BundleCheck check;
+
+    std::string refusal(const Bundle& b) const { return check ? check(b) : std::string(); }
 
     impl(std::filesystem::path dir, DownloadOptions o)
         : options(std::move(o)),
@@ -178,6 +181,11 @@ struct DownloadManager::impl {
         if (!path) return false;
         BundleResult opened = Bundle::open_file(*path, options.bundle_limits);
         if (!opened.ok()) {
+            cache.remove(r.url());
+            return false;
+        }
+        if (std::string why = refusal(*opened.bundle); !why.empty()) {
+            // What was cached no longer passes (the game changed since): fetch it again.
             cache.remove(r.url());
             return false;
         }
@@ -257,6 +265,10 @@ struct DownloadManager::impl {
             access::fail(r, failure(r.url(), opened.error));
             return;
         }
+        if (std::string why = refusal(*opened.bundle); !why.empty()) {
+            access::fail(r, failure(r.url(), why));
+            return;
+        }
         if (cache.ready()) cache.store(r.url(), r.version(), t.body);
         t.body.clear();
         t.body.shrink_to_fit();
@@ -327,6 +339,14 @@ bool DownloadManager::is_cached(std::string_view url, std::uint32_t version) con
 
 void DownloadManager::clear_cache() {
     impl_->cache.clear();
+}
+
+void DownloadManager::forget(std::string_view url) {
+    impl_->cache.remove(url);
+}
+
+void DownloadManager::set_bundle_check(BundleCheck check) {
+    impl_->check = std::move(check);
 }
 
 std::string DownloadManager::cache_error() const {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,15 @@ class DownloadManager {
     bool is_cached(std::string_view url, std::uint32_t version) const;
     // Empties the cache. Transfers still running may fill it again when they complete.
     void clear_cache();
+    // Drops the cached entry of one address (a bundle that turned out not to load), so the next
+    // request downloads it again.
+    void forget(std::string_view url);
+
+    // A check every bundle must pass before it is cached or handed over, downloaded or served from
+    // the cache; it returns why the bundle is refused, or an empty text. A refused download fails
+    // with that reason and is not cached; a refused cached entry is dropped.
+    using BundleCheck = std::function<std::string(const Bundle&)>;
+    void set_bundle_check(BundleCheck check);
     // The last cache problem (damaged index kept aside, failed write); empty when there was none.
     std::string cache_error() const;
 

@@ -66,11 +66,14 @@ void AssetDownloader::awake() {
     world().dont_destroy_on_load(&game_object());
 }
 
+// A new choice of level is a new download: a stop pressed earlier no longer holds it back.
 void AssetDownloader::Load() {
+    stop = false;
     start_routine(DownloadLevelBundle());
 }
 
 void AssetDownloader::LoadLevel(int index) {
+    stop = false;
     start_routine(DownloadLevelBundle());
     prefs(world()).set_int(keys::LoadGame, index);
     if (auto* s = ButtonClickSound.get()) s->play();
@@ -133,12 +136,14 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
         if (!assetBundle) {
             // The request failed (missing, refused or damaged bundle): say so instead of leaving
             // the loading screen up over nothing.
-            world().log().warning(request->error());
-            set_shown(loadingScreen, false);
-            set_shown(ErrorPanel, true);
+            level_failed(request->error());
             co_return;
         }
-        if (assetBundle->is_scene_bundle()) start_routine(LoadlevelWithProgress(assetBundle->scene_name(0)));
+        if (!assetBundle->is_scene_bundle()) {
+            level_failed("the bundle at " + url2 + " holds no scene");
+            co_return;
+        }
+        start_routine(LoadlevelWithProgress(assetBundle->scene_name(0)));
     } else {
         assetBundle = engine::load_bundle(world(), request->bundle());
         if (!assetBundle) {
@@ -147,18 +152,56 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
         }
         if (stop) co_return;
         co_await engine::wait_until([pending] { return pending->done(); });
-        if (assetBundle->is_scene_bundle())
-            world().service<engine::SceneManager>()->load(assetBundle->scene_name(0),
-                                                          engine::LoadMode::single);
+        if (!assetBundle || !assetBundle->is_scene_bundle()) {
+            level_failed("the bundle at " + url2 + " holds no scene");
+            co_return;
+        }
+        // At once, without progress; the operation still tells whether the scene loaded.
+        std::shared_ptr<engine::SceneLoad> op = world().service<engine::SceneManager>()->load_from_bundle(
+            assetBundle->id(), assetBundle->scene_name(0), engine::LoadMode::single, true);
+        if (!op) {
+            level_failed("the bundle's scene cannot be loaded");
+            co_return;
+        }
+        engine::SceneLoad* load = op.get();
+        co_await engine::wait_until([load] { return load->is_done() || load->failed(); });
+        if (load->failed())
+            level_failed(load->error());
+        else
+            level_loaded();
     }
+}
+
+void AssetDownloader::level_loaded() {
+    set_shown(ErrorPanel, false);
+}
+
+// The bundle cannot give a level: it goes, with its cache entry, so that a retry downloads it
+// again, and the error panel replaces the loading screen.
+void AssetDownloader::level_failed(const std::string& why) {
+    world().log().warning("downloaded level not loaded: " + why);
+    if (assetBundle) {
+        if (auto* downloads = world().service<engine::DownloadManager>()) downloads->forget(url2);
+        restart();
+    }
+    set_shown(loadingScreen, false);
+    set_shown(ErrorPanel, true);
 }
 
 engine::Routine AssetDownloader::LoadlevelWithProgress(std::string levelindex) {
     LoadRequest r;
     r.scene_name = levelindex;
+    // The downloaded bundle's own scene, even when the build has one of the same name.
+    if (assetBundle)
+        for (std::size_t i = 0; i < assetBundle->scene_paths().size(); ++i)
+            if (assetBundle->scene_name(i) == levelindex) r.bundle = assetBundle->id();
     r.bar = slider;
+    r.on_failed = [this](const std::string& why) { level_failed(why); };
     engine::ObjectRef screen = loadingScreen;
-    co_await load_with_progress(world(), r, &ao, [screen] { set_shown(screen, false); });
+    co_await load_with_progress(world(), r, &ao, [this, screen] {
+        set_shown(screen, false);
+        level_loaded();
+    });
 }
 
 void register_AssetDownloader() {

@@ -48,6 +48,10 @@ class AssetDownloader : public engine::Component {
 
     engine::Routine DownloadLevelBundle();
     engine::Routine LoadlevelWithProgress(std::string levelindex);
+
+  private:
+    void level_loaded();
+    void level_failed(const std::string& why);
 };
 
 // The download panel's texts: the percentage with two decimals ("45.50%"; a progress above 0.88

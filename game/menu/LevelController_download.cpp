@@ -46,18 +46,34 @@ engine::Routine LevelController::DownloadLevelBundle() {
     set_shown(DownloadSize, false);
     co_await engine::wait_until([pending] { return pending->done(); });
     assetBundle = engine::load_bundle(world(), request->bundle());
-    if (assetBundle && assetBundle->is_scene_bundle()) {
-        const std::string name = assetBundle->scene_name(0);
-        prefs(world()).set_string(keys::path, name);
-        world().service<engine::SceneManager>()->load(name, engine::LoadMode::single);
-    }
     if (!assetBundle) {
         // A failed request (missing, refused or damaged bundle, or the network gone): say so
         // instead of leaving the panel up over nothing.
         world().log().warning(request->error());
         set_shown(ErrorPanel, true);
+        request.reset();
+        co_return;
     }
     request.reset();
+    std::string why = "the bundle at " + url2 + " holds no scene";
+    if (assetBundle->is_scene_bundle()) {
+        const std::string name = assetBundle->scene_name(0);
+        prefs(world()).set_string(keys::path, name);
+        // The bundle's own scene, even when the build has one of the same name.
+        std::shared_ptr<engine::SceneLoad> op = world().service<engine::SceneManager>()->load_from_bundle(
+            assetBundle->id(), name, engine::LoadMode::single, true);
+        engine::SceneLoad* load = op.get();
+        if (load) {
+            co_await engine::wait_until([load] { return load->is_done() || load->failed(); });
+            if (!load->failed()) co_return;
+            why = load->error();
+        }
+    }
+    // No level came of it: the bundle goes with its cache entry, so a retry downloads it again.
+    world().log().warning("downloaded level not loaded: " + why);
+    downloads->forget(url2);
+    unlaodAsset();
+    set_shown(ErrorPanel, true);
 }
 
 void register_LevelController_download() {

@@ -186,6 +186,38 @@ TEST_F(DownloadTest, ClearCacheMakesTheNextRequestDownload) {
     EXPECT_EQ(server_.hits("/level.bundle"), 2);
 }
 
+// A refused bundle fails its request with the check's reason and never enters the cache; a cached
+// bundle that no longer passes is dropped and downloaded again; forget() drops one entry.
+TEST_F(DownloadTest, BundleCheckRefusesBeforeCachingAndForgetDropsAnEntry) {
+    const std::string url = server_.url("/level.bundle");
+    DownloadManager m(cache_, local_options());
+    bool refuse = true;
+    m.set_bundle_check([&refuse](const engine::Bundle& b) -> std::string {
+        return refuse ? "refused " + b.scene_name(0) : std::string();
+    });
+    auto refused = fetch(m, url, 1);
+    ASSERT_TRUE(refused->failed());
+    EXPECT_NE(refused->error().find("refused Level9"), std::string::npos) << refused->error();
+    EXPECT_EQ(refused->bundle(), nullptr);
+    EXPECT_FALSE(m.is_cached(url, 1));
+
+    refuse = false;
+    ASSERT_FALSE(fetch(m, url, 1)->failed());
+    ASSERT_TRUE(m.is_cached(url, 1));
+    refuse = true;
+    auto from_cache = fetch(m, url, 1);
+    EXPECT_TRUE(from_cache->failed()) << "a cached bundle that no longer passes is not handed over";
+    EXPECT_FALSE(m.is_cached(url, 1));
+    EXPECT_EQ(server_.hits("/level.bundle"), 3);
+
+    refuse = false;
+    ASSERT_FALSE(fetch(m, url, 1)->failed());
+    m.forget(url);
+    EXPECT_FALSE(m.is_cached(url, 1));
+    EXPECT_FALSE(fetch(m, url, 1)->from_cache());
+    EXPECT_EQ(server_.hits("/level.bundle"), 5);
+}
+
 TEST_F(DownloadTest, FaultsFailClearlyAndNothingIsCached) {
     // Small enough to pass the body limit below, which only /huge exceeds.
     const std::string body = net_test::make_bundle_tar(

@@ -122,6 +122,21 @@ std::string traversal_bundle() {
          {"../escape.json", "{}"}});
 }
 
+// A bundle of the given scenes (path and text each) and nothing else.
+std::string bundle_of(const std::vector<std::pair<std::string, std::string>>& scenes) {
+    std::vector<std::string> paths;
+    std::vector<net_test::TarEntry> entries;
+    for (const auto& [path, text] : scenes) paths.push_back(path);
+    entries.push_back({"manifest.json", net_test::manifest_json(paths, paths)});
+    for (const auto& [path, text] : scenes) entries.push_back({path, text});
+    return net_test::make_tar(entries);
+}
+
+std::string templates_only_bundle() {
+    return net_test::make_tar({{"manifest.json", net_test::manifest_json({}, {"templates/Crate.json"})},
+                               {"templates/Crate.json", R"({"name": "Crate"})"}});
+}
+
 class AssetDownloaderFault : public AssetDownloaderTest, public testing::WithParamInterface<Fault> {};
 
 // Every fault ends with the error panel up, nothing loaded, and the game going on.
@@ -155,7 +170,21 @@ INSTANTIATE_TEST_SUITE_P(
                                             .body = packed_level()};
               }},
         Fault{"CorruptBundle", [] { return net_test::Response{.body = std::string(700, '\x5a')}; }},
-        Fault{"PathTraversalEntry", [] { return net_test::Response{.body = traversal_bundle()}; }}),
+        Fault{"PathTraversalEntry", [] { return net_test::Response{.body = traversal_bundle()}; }},
+        Fault{"NoScene", [] { return net_test::Response{.body = templates_only_bundle()}; }},
+        Fault{"UnknownComponentType",
+              [] {
+                  return net_test::Response{.body = bundle_of({{"scenes/Odd.json",
+                                                                R"({"objects": [{"name": "Odd", "components":
+                                                                   [{"type": "NoSuchComponent"}]}]})"}})};
+              }},
+        Fault{"SceneReferringToNothing",
+              [] {
+                  // Passes the check made before anything loads; fails when the scene loads.
+                  return net_test::Response{
+                      .body = bundle_of({{"scenes/Lost.json", R"({"objects": [{"name": "Lost", "components":
+                          [{"type": "LoadGame", "LoadingScreen": {"ref": "/Nowhere/At/All"}}]}]})"}})};
+              }}),
     [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 TEST_F(AssetDownloaderTest, NetworkLostMidwayShowsTheErrorPanelAndResumeLoadsLater) {
@@ -178,6 +207,77 @@ TEST_F(AssetDownloaderTest, NetworkLostMidwayShowsTheErrorPanelAndResumeLoadsLat
     downloader().ResumeDownload();
     ASSERT_TRUE(run_until([&] { return scene() == "CityBlock"; }));
     EXPECT_FALSE(active("/Downloader/Error"));
+}
+
+// The error panel of a lost network goes once the resumed download has brought the level in.
+TEST_F(AssetDownloaderTest, ResumedDownloadLeavesNoErrorPanelOverTheLevel) {
+    server_.route("/slow.bundle", trickled(packed_level(), 20ms));
+    downloader().url2 = server_.url("/slow.bundle");
+    downloader().Load();
+    ASSERT_TRUE(run_until([&] { return text("/Downloader/Progress/Percent") != "0.00%"; }));
+    rt().force_reachability(false);
+    ASSERT_TRUE(run_until([&] { return active("/Downloader/Error"); }));
+    rt().force_reachability(true);
+    downloader().ResumeDownload();
+    ASSERT_TRUE(run_until([&] { return level_loaded(); }));
+    EXPECT_FALSE(active("/Downloader/Error"));
+}
+
+TEST_F(AssetDownloaderTest, OfflineWithTheBundleCachedLoadsTheLevelWithNoErrorPanel) {
+    downloader().Load();
+    ASSERT_TRUE(run_until([&] { return level_loaded(); }));
+    downloader().HomeButton();
+    frames(2);
+    ASSERT_EQ(scene(), "MainMenu");
+    rt().force_reachability(false);
+    downloader().LoadLevel(1);
+    ASSERT_TRUE(run_until([&] { return level_loaded(); }));
+    frames(5);
+    EXPECT_FALSE(active("/Downloader/Error"));
+    EXPECT_EQ(server_.hits("/city.bundle"), 1);
+}
+
+TEST_F(AssetDownloaderTest, LoadLevelAfterAStopStartsANewDownload) {
+    server_.route("/slow.bundle", trickled(packed_level(), 15ms));
+    downloader().url2 = server_.url("/slow.bundle");
+    downloader().Load();
+    ASSERT_TRUE(run_until([&] { return text("/Downloader/Progress/Percent") != "0.00%"; }));
+    downloader().stopDonwloading();
+    frames(30);
+    EXPECT_EQ(scene(), "MainMenu");
+    downloader().LoadLevel(1);
+    EXPECT_FALSE(downloader().stop);
+    ASSERT_TRUE(run_until([&] { return level_loaded(); })) << text("/Downloader/Progress/Status");
+}
+
+// A downloaded scene named like a scene of the build is the bundle's own.
+TEST_F(AssetDownloaderTest, BundleSceneNamedLikeABuildSceneLoadsFromTheBundle) {
+    server_.route("/menu.bundle",
+                  net_test::Response{.body = bundle_of({{"scenes/MainMenu.json",
+                                                         R"({"objects": [{"name": "FromTheBundle"}]})"}})});
+    downloader().url2 = server_.url("/menu.bundle");
+    downloader().Load();
+    ASSERT_TRUE(run_until([&] { return exists("/FromTheBundle"); }));
+    EXPECT_EQ(scene(), "MainMenu");
+    EXPECT_FALSE(exists("/LevelSelect")) << "the build's main menu was loaded instead";
+    EXPECT_FALSE(active("/Downloader/Error"));
+}
+
+// A bundle taken into the cache whose scene then fails to load is dropped from the cache, so the
+// next try downloads it again.
+TEST_F(AssetDownloaderTest, BundleThatFailsToLoadLeavesTheCacheAndIsFetchedAgain) {
+    server_.route("/lost.bundle", net_test::Response{.body = bundle_of({{"scenes/Lost.json",
+                                                                         R"({"objects": [{"name": "Lost",
+                      "components": [{"type": "LoadGame", "LoadingScreen": {"ref": "/Nowhere"}}]}]})"}})});
+    downloader().url2 = server_.url("/lost.bundle");
+    downloader().Load();
+    ASSERT_TRUE(run_until([&] { return active("/Downloader/Error"); }));
+    EXPECT_FALSE(downloads().is_cached(downloader().url2, 1));
+    world().find("/Downloader/Error")->set_active(false);
+    downloader().Load();
+    ASSERT_TRUE(run_until([&] { return active("/Downloader/Error"); }));
+    EXPECT_EQ(server_.hits("/lost.bundle"), 2);
+    EXPECT_EQ(scene(), "MainMenu");
 }
 
 TEST_F(AssetDownloaderTest, OfflineFromTheStartShowsTheErrorPanel) {

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "download_harness.hpp"
+#include "tar_builder.hpp"
 
 namespace download_test {
 namespace {
@@ -35,6 +36,27 @@ TEST_F(LevelControllerDownload, MissingBundleShowsTheErrorPanelAndLoadsNothing) 
     EXPECT_FALSE(level_select().assetBundle);
     EXPECT_FALSE(rt().prefs().has_key("path"));
     EXPECT_FALSE(active("/LevelSelect/Progress/Percent"));
+}
+
+// A bundle whose scene does not load (it refers to an object nowhere) shows the error panel,
+// leaves the menu usable and is not kept in the cache.
+TEST_F(LevelControllerDownload, SceneThatFailsToLoadShowsTheErrorPanelAndLeavesTheCache) {
+    const std::string scene_text =
+        R"({"objects": [{"name": "Lost", "components": [{"type": "LoadGame", "LoadingScreen": {"ref": "/Nowhere"}}]}]})";
+    server_.route(
+        "/lost.bundle",
+        net_test::Response{
+            .body = net_test::make_tar(
+                {{"manifest.json", net_test::manifest_json({"scenes/Lost.json"}, {"scenes/Lost.json"})},
+                 {"scenes/Lost.json", scene_text}})});
+    level_select().url2 = server_.url("/lost.bundle");
+    level_select().Load();
+    ASSERT_TRUE(run_until([&] { return active("/LevelSelect/Error"); }));
+    frames(10);
+    EXPECT_EQ(scene(), "MainMenu");
+    EXPECT_FALSE(level_select().assetBundle);
+    EXPECT_EQ(engine::loaded_bundle_count(world()), 0u);
+    EXPECT_FALSE(downloads().is_cached(level_select().url2, 1));
 }
 
 TEST_F(LevelControllerDownload, SetStopEndsTheProgressAtOnceButTheBundleStillLoads) {

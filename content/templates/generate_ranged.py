@@ -242,6 +242,10 @@ def yard_objects():
         brute("Brute1", position=[16, 0, -8], rotation=[0, 160, 0], waypoints=["/PatrolF/WP0", "/PatrolF/WP1",
                                                                                "/PatrolF/WP2"]),
         waypoint_group("PatrolP", [[2, 0, -22], [-4, 0, -26], [6, 0, -28]]),
+        # Cover for the hero to break the pursuer's line of sight.
+        {"name": "CoverWall", "position": [9, 1.5, -17], "scale": [0.6, 3, 8],
+         "components": [{"type": "box_collider"}, {"type": "nav_obstacle"},
+                        {"type": "mesh_renderer", "mesh": "box", "material": {"asset": "materials/stone"}}]},
         pursuer("Pursuer1", position=[2, 0, -22], rotation=[0, 0, 0],
                 walk_points=["/PatrolP/WP0", "/PatrolP/WP1", "/PatrolP/WP2"]),
     ]

@@ -148,13 +148,13 @@ def health_bar(root, health, shown):
 
 
 SETTINGS = {
-    # Bands: attack within 1.3, stand and watch to 4, walk to 9, run beyond.
+    # Bands: attack within 0.95 (close enough for the hero's fists), stand and watch to 4, walk to 9, run beyond.
     "thug": dict(scale=1.0, health=100, healthReduce=20, healthReduceByPower=50, navWalkSpeed=2, navRunSpeed=4.5,
-                 attackDelayTime=1.2, minDistanceToAttack=1.3, navStopDistance=0.9, maxDistanceToWalk=4, maxDistanceToRun=9,
+                 attackDelayTime=1.2, minDistanceToAttack=0.95, navStopDistance=0.8, maxDistanceToWalk=4, maxDistanceToRun=9,
                  lookAtSpeed=6, detect_radius=8, controller="anim/thug"),
     # Slower and tougher; bigger all over (the root is scaled).
     "monster": dict(scale=1.3, health=240, healthReduce=20, healthReduceByPower=60, navWalkSpeed=1.6, navRunSpeed=3.4,
-                    attackDelayTime=1.8, minDistanceToAttack=1.8, navStopDistance=1.2, maxDistanceToWalk=4.5, maxDistanceToRun=10,
+                    attackDelayTime=1.8, minDistanceToAttack=1.15, navStopDistance=1.0, maxDistanceToWalk=4.5, maxDistanceToRun=10,
                     lookAtSpeed=3, detect_radius=7, controller="anim/thug_monster"),
 }
 
@@ -213,7 +213,7 @@ def thug(root="Thug", look="thug", position=None, rotation=None, state="Idle", w
         "rotation": rotation or [0, 0, 0],
         "scale": [s["scale"]] * 3,
         "components": [
-            {"type": "capsule_collider", "radius": 0.36, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "capsule_collider", "radius": 0.32, "height": 1.8, "center": [0, 0.9, 0]},
             {"type": "animator", "controller": {"asset": s["controller"]}, "avatar": {"asset": "anim/rigs/humanoid"}},
             {"type": "nav_agent", "speed": 0, "acceleration": 14, "angular_speed": 360, "stopping_distance": s["navStopDistance"],
              "radius": 0.4, "height": 1.8},
@@ -278,7 +278,7 @@ def yard_objects():
         test_yard = {o["name"]: o for o in json.load(f)["objects"]}
     objects = [copy.deepcopy(test_yard[n]) for n in FROM_TEST_YARD]
     hero = objects[1]
-    hero["components"].append({"type": "GetDamagePlayer", "damage": 8})
+    hero["components"].append({"type": "GetDamagePlayer", "damage": 5})
     ground = {"name": "Ground", "position": [0, -0.5, 0], "scale": [70, 1, 70],
               "components": [{"type": "box_collider"},
                              {"type": "mesh_renderer", "mesh": "box", "material": {"asset": "materials/paving"}}]}

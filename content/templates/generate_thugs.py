@@ -3,8 +3,9 @@
 ThugRagdoll (the limp copy that replaces a dead Thug), and the thugs of the fixture yard
 scenes/EnemyYard.json.
 
-The yard keeps every object this script does not own (other enemy kinds, props added by hand): only
-the objects named in YARD_OWNED are replaced, in place, and missing ones are appended.
+The yard keeps every object this script does not own (other enemy kinds, props added by hand): the
+thugs, their waypoints and the yard's ground and blocks are replaced in place; the hero, camera and
+controls are copied from the test yard only when the yard lacks them, so edits made there stay.
 
 Bones follow anim/rigs/humanoid.json (y up, facing +z, left is +x). The look lives here and in the
 materials/thug_*.json and materials/monster_*.json colours; the code knows nothing of it.
@@ -322,7 +323,8 @@ def fix_paths(value, old, new):
 def write_yard():
     path = os.path.join(CONTENT, "scenes", "EnemyYard.json")
     mine = yard_objects()
-    owned = {o["name"] for o in mine}
+    seeded = set(FROM_TEST_YARD)
+    owned = {o["name"] for o in mine} - seeded
     existing = []
     if os.path.exists(path):
         with open(path) as f:
@@ -335,7 +337,8 @@ def write_yard():
             placed.add(o["name"])
         else:
             out.append(o)
-    out.extend(o for o in mine if o["name"] not in placed)
+    present = {o["name"] for o in existing}
+    out.extend(o for o in mine if o["name"] not in placed and o["name"] not in present)
     write_json(path, {"objects": out})
 
 

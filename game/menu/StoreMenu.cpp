@@ -2,6 +2,7 @@
 
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saturating.hpp"
 #include "game/menu/saved_prefs.hpp"
 
 namespace game {
@@ -103,7 +104,7 @@ void StoreMenu::BuyMoney(int index) {
 
 void StoreMenu::BuyMoney(int, int _coins) {
     auto& p = prefs(world());
-    p.set_int(keys::cash, p.get_int(keys::cash) + _coins);
+    p.set_int(keys::cash, saturating_add(p.get_int(keys::cash), _coins));
     setCashText();
 }
 
@@ -113,7 +114,7 @@ void StoreMenu::BuyGold(int index) {
 
 void StoreMenu::BuyGold(int, int _gold) {
     auto& p = prefs(world());
-    p.set_int(keys::gold, p.get_int(keys::gold) + _gold);
+    p.set_int(keys::gold, saturating_add(p.get_int(keys::gold), _gold));
     setGoldText();
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/registrar.hpp"
+#include "game/common/saturating.hpp"
 #include "game/menu/saved_prefs.hpp"
 
 namespace game {
@@ -21,15 +22,16 @@ void set_picture(const engine::Handle<engine::image>& img, const engine::AssetRe
 bool buy(engine::PreferenceStore& prefs, const char* balance_key, int price, int weaponID) {
     const int balance = prefs.get_int(balance_key);
     if (balance < price) return false;
-    prefs.set_int(balance_key, balance - price);
+    prefs.set_int(balance_key, saturating_sub(balance, price));
     prefs.set_int(weapon_key(weaponID), 1);
     return true;
 }
 }  // namespace
 
+// The shortest decimal form in plain digits: 0.99, 2, 10000000 (never an exponent).
 std::string price_text(float price) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, price);
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, price, std::chars_format::fixed);
     return std::string(buf, result.ptr) + "$";
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/common/saturating.hpp"
 #include "game/loading/loading_routine.hpp"
 #include "game/menu/saved_prefs.hpp"
 
@@ -13,7 +14,7 @@ namespace game {
 
 void MissionCompleteController::nextLevel() {
     auto& p = prefs(world());
-    p.set_int(keys::LoadGame, p.get_int(keys::LoadGame) + 1);
+    p.set_int(keys::LoadGame, saturating_add(p.get_int(keys::LoadGame), 1));
     start_routine(LoadYourAsyncScene("Envi"));
     world().time().set_time_scale(1);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saturating.hpp"
 #include "game/loading/current_level.hpp"
 #include "game/menu/saved_prefs.hpp"
 #include "game/session/UIController.hpp"
@@ -34,7 +35,7 @@ void RevertToGame::revertFromJump() {
 void RevertToGame::MissionComplete() {
     if (!once) {
         auto& p = prefs(world());
-        p.set_int(level_key(p.get_int(keys::LoadGame) + 1), 1);
+        p.set_int(level_key(saturating_add(p.get_int(keys::LoadGame), 1)), 1);
         once = true;
     }
     set_all_shown(hideObjOnEnd, false);

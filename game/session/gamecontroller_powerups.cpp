@@ -3,11 +3,16 @@
 //
 // The effect on the hero: spending a use switches on BulletCheatActvated / HealthCheatActvated.
 // Those objects carry the effect themselves (an infinite-ammunition or infinite-health component
-// that acts on the hero while its object is on), so nothing else reads the power-up state.
+// that acts on the hero while it is enabled and its object is on), so nothing else reads the
+// power-up state. The effect lasts as long as the countdown: its components are enabled with the
+// use and disabled on the tick that ends the countdown, while the object itself stays on.
 
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saturating.hpp"
 #include "game/menu/saved_prefs.hpp"
+#include "game/player/InfiniteBulletsEffect.hpp"
+#include "game/player/InfiniteHealthEffect.hpp"
 #include "game/session/clock_text.hpp"
 #include "game/session/gamecontroller.hpp"
 
@@ -17,6 +22,15 @@ namespace {
 
 void set_label(const engine::Handle<engine::text_label>& l, const std::string& text) {
     if (auto* t = l.get()) t->set_text(text);
+}
+
+template <class Effect>
+void set_effect_running(const engine::ObjectRef& carrier, bool running) {
+    engine::GameObject* o = carrier.get();
+    if (!o) return;
+    std::vector<Effect*> effects;
+    o->get_components_in_children(effects, true);
+    for (Effect* e : effects) e->set_enabled(running);
 }
 
 }  // namespace
@@ -57,9 +71,10 @@ void gamecontroller::BulletCheat() {
     invoke_repeating("cheattime", 0.1f, 1.0f);
     BulletCheatOnce = true;
     auto& p = prefs(world());
-    p.set_int(keys::InfiniteBullets, p.get_int(keys::InfiniteBullets) - 1);
+    p.set_int(keys::InfiniteBullets, saturating_sub(p.get_int(keys::InfiniteBullets), 1));
     BulletCheatCounter = p.get_int(keys::InfiniteBullets);
     set_label(BulletCheatCounterText, two_digits(BulletCheatCounter));
+    set_effect_running<InfiniteBulletsEffect>(BulletCheatActvated, true);
     set_shown(BulletCheatActvated, true);
 }
 
@@ -76,9 +91,10 @@ void gamecontroller::HealthCheat() {
     invoke_repeating("healthcheattime", 0.1f, 1.0f);
     HealthCheatOnce = true;
     auto& p = prefs(world());
-    p.set_int(keys::InfiniteHealth, p.get_int(keys::InfiniteHealth) - 1);
+    p.set_int(keys::InfiniteHealth, saturating_sub(p.get_int(keys::InfiniteHealth), 1));
     HealthCheatCounter = p.get_int(keys::InfiniteHealth);
     set_label(HealthCheatCounterText, two_digits(HealthCheatCounter));
+    set_effect_running<InfiniteHealthEffect>(HealthCheatActvated, true);
     set_shown(HealthCheatActvated, true);
 }
 
@@ -91,6 +107,7 @@ void gamecontroller::cheattime() {
         set_label(Cheattext, "");
         BulletCheatOnce = false;
         set_shown(IconCheatBullet, false);
+        set_effect_running<InfiniteBulletsEffect>(BulletCheatActvated, false);
     }
 }
 
@@ -103,6 +120,7 @@ void gamecontroller::healthcheattime() {
         set_label(HealthCheattext, "");
         HealthCheatOnce = false;
         set_shown(IconCheatHealth, false);
+        set_effect_running<InfiniteHealthEffect>(HealthCheatActvated, false);
     }
 }
 
@@ -119,7 +137,7 @@ void gamecontroller::HealthCheatTimeUpdate(float CheatSec) {
 void gamecontroller::BulletCountPlus() {
     set_shown(bulletAdsPanel, false);
     auto& p = prefs(world());
-    p.set_int(keys::InfiniteBullets, p.get_int(keys::InfiniteBullets) + 1);
+    p.set_int(keys::InfiniteBullets, saturating_add(p.get_int(keys::InfiniteBullets), 1));
     BulletCheatCounter = p.get_int(keys::InfiniteBullets);
     set_label(BulletCheatCounterText, two_digits(BulletCheatCounter));
 }
@@ -127,7 +145,7 @@ void gamecontroller::BulletCountPlus() {
 void gamecontroller::HealthCountPlus() {
     set_shown(healthAdsPanel, false);
     auto& p = prefs(world());
-    p.set_int(keys::InfiniteHealth, p.get_int(keys::InfiniteHealth) + 1);
+    p.set_int(keys::InfiniteHealth, saturating_add(p.get_int(keys::InfiniteHealth), 1));
     HealthCheatCounter = p.get_int(keys::InfiniteHealth);
     set_label(HealthCheatCounterText, two_digits(HealthCheatCounter));
 }

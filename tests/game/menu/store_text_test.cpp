@@ -14,8 +14,17 @@ TEST(PriceText, ShortestFormOfTheFloatFollowedByDollar) {
         float price;
         const char* text;
     } cases[] = {
-        {0.99f, "0.99$"},   {2.0f, "2$"},       {1.49f, "1.49$"}, {0.3f, "0.3$"},
-        {19.99f, "19.99$"}, {100.5f, "100.5$"}, {0.0f, "0$"},
+        {0.99f, "0.99$"},
+        {2.0f, "2$"},
+        {1.49f, "1.49$"},
+        {0.3f, "0.3$"},
+        {19.99f, "19.99$"},
+        {100.5f, "100.5$"},
+        {0.0f, "0$"},
+        // Large prices in plain digits, never an exponent.
+        {10000000.0f, "10000000$"},
+        {123456784.0f, "123456784$"},
+        {1e20f, "100000002004087734272$"},
     };
     for (const auto& c : cases) EXPECT_EQ(game::price_text(c.price), c.text) << c.price;
 }
@@ -55,6 +64,29 @@ TEST(WeaponsToBuy, PurchaseNeedsTheWholePriceAndTouchesOnlyItsCurrency) {
     EXPECT_EQ(prefs->get_int("gold"), 0);
     EXPECT_EQ(prefs->get_int("cash"), 499);
     EXPECT_EQ(prefs->get_int("openMeleeWeapon3"), 1);
+}
+
+// A price beyond the balance's reach (a negative price from the scene) cannot wrap the balance
+// round to the other end of the range.
+TEST(WeaponsToBuy, PurchaseSaturatesInsteadOfWrapping) {
+    const struct {
+        int balance;
+        int price;
+        int after;
+    } cases[] = {
+        {2147483000, -1000, 2147483647},
+        {0, -2147483647, 2147483647},
+        {-2147483647, -2147483647, 0},
+        {10, 10, 0},
+    };
+    for (const auto& c : cases) {
+        auto prefs = engine::PreferenceStore::in_memory();
+        prefs->set_int("cash", c.balance);
+        game::WeaponsToBuy w;
+        w.weaponCashPrice = c.price;
+        EXPECT_TRUE(w.BuyWeaponByCash(*prefs)) << c.balance << " - " << c.price;
+        EXPECT_EQ(prefs->get_int("cash"), c.after) << c.balance << " - " << c.price;
+    }
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ MeshData make_box(Vec3 size) {
         {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)},
         {Vec3(0, 0, -1), Vec3(1, 0, 0), Vec3(0, 1, 0)},
     }};
-    for (const auto& [n, u, v] : faces) {
+    for (const auto& face : faces) {
+        // Plain copies: C++20 lambdas cannot capture structured bindings.
+        const Vec3 n = face[0], u = face[1], v = face[2];
         add_grid(m, 1, 1, [&](float s, float t) {
             const Vec3 p = (n + u * (2.0f * s - 1.0f) + v * (2.0f * t - 1.0f)) * h;
             return Vertex{p, n, Vec2(s, t)};

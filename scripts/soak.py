@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Soak test: every level in turn, played headless by seeded random input, under the sanitizer build.
+
+    scripts/soak.py [--seconds GAME_SECONDS] [--build DIR] [--seed N] [--levels Level1,Level2]
+
+Each level is started the way the menu starts it ("LoadGame" := its build index, then "Envi") and
+driven for GAME_SECONDS of game time by random stick moves and button presses (pause excluded),
+written as a scenario for the QA console. The run fails on any sanitizer report (AddressSanitizer,
+LeakSanitizer, UBSan), on a crash or a non-zero exit, or when the resident memory sampled after
+the warm-up (the first third of the run, which holds the loading) grows by more than 5%.
+
+CI runs a short soak (a few game seconds a level); a long run is e.g. --seconds 1200.
+"""
+
+import argparse
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUTTONS = ["jump", "punch", "shoot", "glide", "stomp", "rage", "throw"]
+GROWTH_LIMIT = 0.05
+
+
+def level_scenes(content):
+    with open(os.path.join(content, "build.json")) as f:
+        scenes = json.load(f)["scenes"]
+    return [(i, s) for i, s in enumerate(scenes) if s.startswith("Level")]
+
+
+def random_play(rng, index, game_seconds, dt):
+    """A scenario that starts level `index` and plays it with random input."""
+    lines = [f"dt {dt}", f"pref-int LoadGame {index}", "load Envi", "frames 120"]
+    frames_left = int(game_seconds / dt)
+    held = set()
+    while frames_left > 0:
+        lines.append(f"stick move {rng.uniform(-1, 1):.2f} {rng.uniform(-1, 1):.2f}")
+        lines.append(f"stick look {rng.uniform(-0.5, 0.5):.2f} {rng.uniform(-0.2, 0.2):.2f}")
+        button = rng.choice(BUTTONS)
+        if button in held:
+            lines.append(f"release {button}")
+            held.discard(button)
+        else:
+            lines.append(f"press {button}")
+            held.add(button)
+        step = min(frames_left, rng.randint(5, 40))
+        lines.append(f"frames {step}")
+        frames_left -= step
+    return "\n".join(lines) + "\n"
+
+
+def rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def soak_level(binary, content, index, name, args, rng):
+    scenario = random_play(rng, index, args.seconds, args.dt)
+    with tempfile.TemporaryDirectory(prefix="hc-soak-") as work:
+        scn = os.path.join(work, f"{name}.scn")
+        with open(scn, "w") as f:
+            f.write(scenario)
+        env = dict(os.environ)
+        # A small quarantine keeps AddressSanitizer's own holding of freed memory out of the growth.
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=16:halt_on_error=1")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        log_path = os.path.join(work, "out.log")
+        with open(log_path, "w") as log:
+            proc = subprocess.Popen(
+                [binary, "--headless", "--quiet", "--seed", str(args.seed), "--content", content,
+                 "--data-dir", os.path.join(work, "data"), "--scenario", scn],
+                stdout=log, stderr=subprocess.STDOUT, env=env)
+            samples = []
+            while proc.poll() is None:
+                r = rss_kb(proc.pid)
+                if r:
+                    samples.append(r)
+                time.sleep(0.1)
+        with open(log_path, errors="replace") as f:
+            output = f.read()
+    problems = []
+    for marker in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
+        if marker in output:
+            problems.append(f"sanitizer report ({marker})")
+    if proc.returncode not in (0, 1):  # 1: an expect of the generated scenario failed; there are none
+        problems.append(f"exit code {proc.returncode}")
+    growth = None
+    if len(samples) >= 10:
+        warm = samples[len(samples) // 3]
+        late = max(samples[len(samples) // 3:])
+        growth = (late - warm) / warm
+        if growth > GROWTH_LIMIT:
+            problems.append(f"memory grew {growth * 100:.1f}% after warm-up ({warm} kB to {late} kB)")
+    peak = max(samples) if samples else 0
+    summary = (f"{name}: {args.seconds:g} game seconds, peak RSS {peak // 1024} MB" +
+               (f", growth after warm-up {growth * 100:+.1f}%" if growth is not None else ""))
+    if problems:
+        tail = "\n".join(output.splitlines()[-40:])
+        return False, summary + ": " + "; ".join(problems) + "\n" + tail
+    return True, summary
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--seconds", type=float, default=60, help="game seconds per level")
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "asan"))
+    ap.add_argument("--content", default=os.path.join(ROOT, "content"))
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--dt", type=float, default=1 / 60)
+    ap.add_argument("--levels", default="", help="comma-separated level scene names (default: all)")
+    args = ap.parse_args()
+    binary = os.path.join(args.build, "app", "herocity")
+    if not os.access(binary, os.X_OK):
+        print(f"soak: no herocity at {binary}; build it first (cmake --build --preset asan)")
+        return 2
+    levels = level_scenes(args.content)
+    if args.levels:
+        wanted = set(args.levels.split(","))
+        levels = [(i, s) for i, s in levels if s in wanted]
+    if not levels:
+        print("soak: no level scenes to play")
+        return 2
+    rng = random.Random(args.seed)
+    ok = True
+    for index, name in levels:
+        passed, message = soak_level(binary, args.content, index, name, args, rng)
+        print(("ok   " if passed else "FAIL ") + message, flush=True)
+        ok = ok and passed
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

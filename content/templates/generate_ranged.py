@@ -111,12 +111,14 @@ def gunman(root="Gunman", position=None, rotation=None, walk_points=(), hero="/H
         "position": position or [0, 0, 0], "rotation": rotation or [0, 0, 0],
         "components": [
             # The gunman's trigger volume: the hero coming in with a gun makes him a threat.
-            {"type": "sphere_collider", "radius": 9, "trigger": True, "center": [0, 1, 0]},
+            {"type": "sphere_collider", "radius": 6, "trigger": True, "center": [0, 1, 0]},
             {"type": "animator", "controller": {"asset": "anim/gunman"}, "avatar": {"asset": "anim/rigs/humanoid"}},
             {"type": "nav_agent", "speed": 0, "acceleration": 12, "angular_speed": 360, "stopping_distance": 0.5,
              "radius": 0.35, "height": 1.8},
             {"type": "audio_source"},
-            {"type": "ragdoll", "build_on_awake": True, "total_mass": 70},
+            # The bones are made when he first goes limp (see ragdoll_on_demand).
+            {"type": "ragdoll_on_demand"},
+            {"type": "ragdoll", "total_mass": 70},
             {"type": "RagdollHelper"},
             ai,
         ],

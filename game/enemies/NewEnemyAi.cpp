@@ -45,27 +45,32 @@ bool NewEnemyAi::inFov(engine::GameObject* Enemy, engine::GameObject* target, fl
     engine::PhysicsSystem* physics = world().service<engine::PhysicsSystem>();
     if (!Enemy || !target || !physics || !(maxRadius > 0.0f)) return false;
     const engine::Vec3 eyes = Enemy->position();
-    const std::size_t n = physics->overlap_sphere(eyes, maxRadius, std::span<engine::Collider*>(found_));
+    // The cone and the line of sight depend on the target alone, not on which of its colliders
+    // the sphere finds, so they are tested first: the sphere query, the dearest part of it in a crowd,
+    // runs only for a target that stands in view.
+    engine::Vec3 direction = target->position() - eyes;
+    if (glm::length(direction) > 1e-6f) direction = glm::normalize(direction);
+    direction.y = 0.0f;
+    if (angle_between(Enemy->forward(), direction) > maxAngle) return false;
+    const engine::Vec3 aim = target->position() + target->up() - eyes;
+    if (!(glm::length(aim) > 1e-6f)) return false;
+    // The eyes sit inside the pursuer's own body, which does not hide the hero from them.
+    engine::physics::QueryFilter filter;
+    filter.hit_triggers = false;
+    physics->raycast_all(eyes, aim, maxRadius, hits_, filter);
     engine::GameObject& self = *game_object().root();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!found_[i] || &found_[i]->game_object() != target) continue;
-        engine::Vec3 direction = target->position() - eyes;
-        if (glm::length(direction) > 1e-6f) direction = glm::normalize(direction);
-        direction.y = 0.0f;
-        if (angle_between(Enemy->forward(), direction) > maxAngle) continue;
-        const engine::Vec3 aim = target->position() + target->up() - eyes;
-        if (!(glm::length(aim) > 1e-6f)) continue;
-        // The eyes sit inside the pursuer's own body, which does not hide the hero from them.
-        engine::physics::QueryFilter filter;
-        filter.hit_triggers = false;
-        physics->raycast_all(eyes, aim, maxRadius, hits_, filter);
-        for (const engine::RaycastHit& h : hits_) {
-            engine::GameObject* hit = h.game_object();
-            if (!hit || engine::is_part_of(*hit, self)) continue;
-            if (hit == target) return true;
-            break;
-        }
+    bool seen = false;
+    for (const engine::RaycastHit& h : hits_) {
+        engine::GameObject* hit = h.game_object();
+        if (!hit || engine::is_part_of(*hit, self)) continue;
+        seen = hit == target;
+        break;
     }
+    if (!seen) return false;
+    // Only the first 30 colliders found around the eyes are examined: the target must be among them.
+    const std::size_t n = physics->overlap_sphere(eyes, maxRadius, std::span<engine::Collider*>(found_));
+    for (std::size_t i = 0; i < n; ++i)
+        if (found_[i] && &found_[i]->game_object() == target) return true;
     return false;
 }
 

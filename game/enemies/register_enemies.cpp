@@ -12,6 +12,7 @@
 #include "game/enemies/enemy_bullet.hpp"
 #include "game/enemies/field_of_view_sensor.hpp"
 #include "game/enemies/health_bar_fill.hpp"
+#include "game/enemies/ragdoll_on_demand.hpp"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void register_enemies_components() {
     register_field_of_view_sensor();
     register_brute_hit_relay();
     register_NewEnemyAi();
+    register_ragdoll_on_demand();
 }
 
 }  // namespace game

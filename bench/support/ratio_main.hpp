@@ -3,9 +3,14 @@
 // comparable across machines. A benchmark named "BM_X" is compared with "BM_X_Baseline" when that
 // exists, otherwise with the run named by HC_BENCH_BASELINE (default "BM_Baseline").
 //
+// A bench states its goals with HC_BENCH_GOAL: a ratio of two runs, or a run's time per iteration
+// (or per item). At the end every goal prints one line "GOAL|measure|value|goal|met" and the
+// program exits 1 when a goal was missed or its runs are missing (bench/check.sh gathers them).
+//
 // Use HC_BENCH_MAIN() instead of BENCHMARK_MAIN().
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,12 +18,47 @@
 
 namespace hc_bench {
 
+struct Goal {
+    std::string measure;    // what is measured, for the table
+    std::string run;        // the run measured
+    std::string baseline;   // empty: the run's own time, in ns per item (or per iteration)
+    double limit = 0;       // the value must be at most this...
+    bool at_least = false;  // ...or at least this
+    std::string unit;       // "x" for ratios, "ns"/"ms" for times
+};
+
+inline std::vector<Goal>& goals() {
+    static std::vector<Goal> g;
+    return g;
+}
+
+inline int add_goal(Goal g) {
+    goals().push_back(std::move(g));
+    return 0;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_.emplace_back(r.benchmark_name(), r.GetAdjustedRealTime());
+            if (r.error_occurred) continue;
+            // With --benchmark_repetitions the median stands for the run; otherwise the run itself.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = r.run_name.str();
+            // CPU time: on a shared machine it is what the run itself cost (wall time waits for others).
+            const double t = r.GetAdjustedCPUTime();
+            // Time per item in ns when the bench counts items, otherwise per iteration.
+            double ns = t / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            auto items = r.counters.find("items_per_second");
+            if (items != r.counters.end() && items->second.value > 0) ns = 1e9 / items->second.value;
+            auto at =
+                std::find_if(times_.begin(), times_.end(), [&](const auto& e) { return e.first == name; });
+            if (at == times_.end())
+                times_.emplace_back(name, t);
+            else
+                at->second = t;
+            per_item_ns_[name] = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -43,13 +83,45 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (it == by_name.end() || it->second <= 0) continue;
             std::printf("  %-50s %10.3f  (vs %s)\n", name.c_str(), t / it->second, it->first.c_str());
         }
+        report_goals(by_name);
     }
+    bool all_met() const { return all_met_; }
 
   private:
+    void report_goals(const std::map<std::string, double>& by_name) {
+        if (goals().empty()) return;
+        std::printf("\nGoals:\n");
+        for (const Goal& g : goals()) {
+            double value = -1;
+            if (g.baseline.empty()) {
+                auto it = per_item_ns_.find(g.run);
+                if (it != per_item_ns_.end()) value = g.unit == "ms" ? it->second / 1e6 : it->second;
+            } else {
+                auto a = by_name.find(g.run);
+                auto b = by_name.find(g.baseline);
+                if (a != by_name.end() && b != by_name.end() && b->second > 0) value = a->second / b->second;
+            }
+            // A goal whose runs did not run (filtered out or failed) is not met.
+            const bool met = value >= 0 && (g.at_least ? value >= g.limit : value <= g.limit);
+            if (!met) all_met_ = false;
+            std::printf("GOAL|%s|%.3f %s|%s %.3g %s|%s\n", g.measure.c_str(), value, g.unit.c_str(),
+                        g.at_least ? ">=" : "<=", g.limit, g.unit.c_str(), met ? "met" : "MISSED");
+        }
+    }
+
     std::vector<std::pair<std::string, double>> times_;
+    std::map<std::string, double> per_item_ns_;
+    bool all_met_ = true;
 };
 
 }  // namespace hc_bench
+
+#define HC_BENCH_CONCAT_(a, b) a##b
+#define HC_BENCH_CONCAT(a, b) HC_BENCH_CONCAT_(a, b)
+// HC_BENCH_GOAL({"measure", "BM_Run/arg", "BM_Baseline/arg", 1.5, false, "x"});
+#define HC_BENCH_GOAL(...)                                       \
+    static const int HC_BENCH_CONCAT(hc_bench_goal_, __LINE__) = \
+        ::hc_bench::add_goal(::hc_bench::Goal __VA_ARGS__)
 
 #define HC_BENCH_MAIN()                                 \
     int main(int argc, char** argv) {                   \
@@ -57,5 +129,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
         hc_bench::RatioReporter reporter;               \
         ::benchmark::RunSpecifiedBenchmarks(&reporter); \
         ::benchmark::Shutdown();                        \
-        return 0;                                       \
+        return reporter.all_met() ? 0 : 1;              \
     }

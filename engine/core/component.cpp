@@ -7,32 +7,44 @@ namespace engine {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
-    world_->on_component_enabled(*this, enabled);
+    world().refresh_active(*this);
+    world().on_component_enabled(*this, enabled);
+}
+
+void ComponentStorage::place(Component& c, uint16_t chunk, uint16_t index) {
+    c.pool_chunk_ = chunk;
+    c.pool_index_ = index;
+}
+uint16_t ComponentStorage::chunk_of(const Component& c) {
+    return c.pool_chunk_;
+}
+uint16_t ComponentStorage::index_of(const Component& c) {
+    return c.pool_index_;
 }
 
 void Component::start_routine(Routine routine) {
-    world_->start_routine(*this, std::move(routine));
+    world().start_routine(*this, std::move(routine));
 }
 void Component::stop_all_routines() {
-    world_->stop_routines(*this);
+    world().stop_routines(*this);
 }
 void Component::invoke(std::string_view operation, float delay) {
-    world_->invoke(*this, operation, delay, 0.0);
+    world().invoke(*this, operation, delay, 0.0);
 }
 void Component::invoke_repeating(std::string_view operation, float delay, float rate) {
-    world_->invoke(*this, operation, delay, rate > 0 ? rate : 0.0);
+    world().invoke(*this, operation, delay, rate > 0 ? rate : 0.0);
 }
 void Component::cancel_invoke(std::string_view operation) {
-    world_->cancel_invoke(*this, operation);
+    world().cancel_invoke(*this, operation);
 }
 void Component::cancel_invoke() {
-    world_->cancel_invoke(*this, std::nullopt);
+    world().cancel_invoke(*this, std::nullopt);
 }
 bool Component::is_invoking(std::string_view operation) const {
-    return world_->is_invoking(*this, operation);
+    return world().is_invoking(*this, operation);
 }
 bool Component::is_invoking() const {
-    return world_->is_invoking(*this, std::nullopt);
+    return world().is_invoking(*this, std::nullopt);
 }
 
 }  // namespace engine

@@ -24,12 +24,13 @@ class Component {
     virtual ~Component() = default;
 
     GameObject& game_object() const { return *object_; }
-    World& world() const { return *world_; }
+    World& world() const { return object_->world(); }
     const TypeInfo& type() const { return *type_; }
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
-    bool is_active_and_enabled() const { return enabled_ && !destroyed_ && object_->active_in_hierarchy(); }
+    // Enabled, not destroyed, and its object and every ancestor switched on; kept by the world.
+    bool is_active_and_enabled() const { return active_; }
     bool destroyed() const { return destroyed_; }
 
     template <class T>
@@ -54,11 +55,14 @@ class Component {
   private:
     friend class World;
     friend class GameObject;
+    friend class ComponentStorage;
     GameObject* object_ = nullptr;
-    World* world_ = nullptr;
     const TypeInfo* type_ = nullptr;
     SlotId slot_;
     uint32_t storage_index_ = 0;
+    uint16_t pool_chunk_ = 0;  // where the storage keeps it
+    uint16_t pool_index_ = 0;
+    bool active_ = false;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

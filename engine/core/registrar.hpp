@@ -81,38 +81,6 @@ concept has_collision_enter = requires(T& t, const Collision& c) {
     t.on_collision_enter(c);
 };
 
-template <class T>
-class Pool final : public ComponentStorage {
-  public:
-    Component* create() override {
-        if (free_.empty()) {
-            chunks_.push_back(std::make_unique<Chunk>());
-            for (int i = chunk_size - 1; i >= 0; --i) free_.push_back(&chunks_.back()->slots[i]);
-        }
-        Slot* s = free_.back();
-        free_.pop_back();
-        T* t = new (s->bytes) T();
-        return t;
-    }
-    void release(Component* c) override {
-        T* t = static_cast<T*>(c);
-        t->~T();
-        free_.push_back(reinterpret_cast<Slot*>(t));
-    }
-    ~Pool() override = default;  // the world releases every component before its storage goes
-
-  private:
-    static constexpr int chunk_size = 32;
-    struct Slot {
-        alignas(T) unsigned char bytes[sizeof(T)];
-    };
-    struct Chunk {
-        Slot slots[chunk_size];
-    };
-    std::vector<std::unique_ptr<Chunk>> chunks_;
-    std::vector<Slot*> free_;
-};
-
 template <class A>
 ArgKind arg_kind_of() {
     using D = std::remove_cvref_t<A>;

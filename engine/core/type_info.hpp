@@ -1,6 +1,7 @@
 #pragma once
 // What the registry knows of one component type: its name, the steps it has, its fields (for
 // scene files and the console) and its operations (for bindings, events and delayed calls).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -72,14 +73,21 @@ struct TypeInfo {
     bool has_operation(std::string_view op) const;
 };
 
-// Per-world storage of one component type: stable addresses, reused slots, a dense list of the
-// live components for batched systems.
+// Per-world storage of one component type: stable addresses, reused slots, the active state of
+// each slot beside it (see pool.hpp), and a dense list of the live components.
 class ComponentStorage {
   public:
     virtual ~ComponentStorage() = default;
     virtual Component* create() = 0;
     virtual void release(Component* c) = 0;
+    // Records whether c is active and enabled, for passes over the active components.
+    virtual void set_active(Component& c, bool active) = 0;
     std::vector<Component*> live;
+
+  protected:
+    static void place(Component& c, uint16_t chunk, uint16_t index);
+    static uint16_t chunk_of(const Component& c);
+    static uint16_t index_of(const Component& c);
 };
 
 }  // namespace engine

@@ -26,7 +26,8 @@ World::~World() {
 
 void World::clear() {
     std::vector<GameObject*> roots = roots_;
-    for (GameObject* r : roots) destroy_object_now(*r);
+    for (GameObject* r : roots) destroy_object_now(*r, false);
+    std::erase_if(roots_, [](GameObject* r) { return r->destroyed_; });
     for (auto& r : routines_)
         if (r.owned && r.handle) r.handle.destroy();
     routines_.clear();
@@ -114,6 +115,19 @@ GameObject* World::create_object(std::string name, SceneId scene, GameObject* pa
     return o;
 }
 
+void World::refresh_active(Component& c) {
+    const bool active = c.enabled_ && !c.destroyed_ && c.object_->active_in_hierarchy_;
+    if (active == c.active_) return;
+    c.active_ = active;
+    storage(*c.type_).set_active(c, active);
+}
+
+void World::set_hierarchy_active(GameObject& object, bool active) {
+    if (object.active_in_hierarchy_ == active) return;
+    object.active_in_hierarchy_ = active;
+    for (Component* c : object.components_) refresh_active(*c);
+}
+
 Component* World::add_component(GameObject& object, const TypeInfo& type) {
     ComponentStorage& st = storage(type);
     Component* c = st.create();
@@ -127,12 +141,12 @@ Component* World::add_component(GameObject& object, const TypeInfo& type) {
     }
     component_slots_[index].component = c;
     c->object_ = &object;
-    c->world_ = this;
     c->type_ = &type;
     c->slot_ = SlotId{index, component_slots_[index].generation};
     c->storage_index_ = static_cast<uint32_t>(st.live.size());
     st.live.push_back(c);
     object.components_.push_back(c);
+    refresh_active(*c);
     if (object.live_ && object.active_in_hierarchy_) {
         c->awoken_ = true;
         if (type.steps.awake) type.steps.awake(c);
@@ -194,7 +208,7 @@ void World::enable_all(const std::vector<Component*>& woken) {
 void World::activate(const std::vector<GameObject*>& roots) {
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         o.live_ = true;
-        o.active_in_hierarchy_ = o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
+        set_hierarchy_active(o, o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_));
         for (GameObject* k : o.children_) mark(*k);
     };
     for (GameObject* r : roots) mark(*r);
@@ -217,7 +231,7 @@ void World::on_object_active_changed(GameObject& object) {
 
 void World::activate_subtree(GameObject& object, bool) {
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
-        o.active_in_hierarchy_ = o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
+        set_hierarchy_active(o, o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_));
         if (!o.active_in_hierarchy_) return;
         for (GameObject* k : o.children_) mark(*k);
     };
@@ -229,7 +243,7 @@ void World::activate_subtree(GameObject& object, bool) {
 
 void World::deactivate_subtree(GameObject& object) {
     if (!object.active_in_hierarchy_) return;
-    object.active_in_hierarchy_ = false;
+    set_hierarchy_active(object, false);
     std::vector<Component*> comps = object.components_;
     for (Component* c : comps) {
         if (c->destroyed_) continue;
@@ -267,6 +281,7 @@ void World::destroy_immediate(Component* c) {
 void World::release_component(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    refresh_active(c);
     stop_routines(c);
     cancel_invoke(c, std::nullopt);
     ComponentSlot& s = component_slots_[c.slot_.index];
@@ -277,7 +292,7 @@ void World::release_component(Component& c) {
     lists_dirty_ = true;
 }
 
-void World::destroy_object_now(GameObject& object) {
+void World::destroy_object_now(GameObject& object, bool unlink_root) {
     if (object.destroyed_) return;
     // Disable steps for the whole subtree first, then destroy steps, then release.
     std::vector<GameObject*> subtree;
@@ -294,7 +309,7 @@ void World::destroy_object_now(GameObject& object) {
     }
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
-        o->active_in_hierarchy_ = false;
+        set_hierarchy_active(*o, false);
     }
     for (GameObject* o : subtree) {
         std::vector<Component*> comps = o->components_;
@@ -308,8 +323,11 @@ void World::destroy_object_now(GameObject& object) {
         dead_objects_.push_back(std::move(s.object));
         free_object_slots_.push_back(o->slot_.index);
     }
-    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    // Whole scenes leave the list of roots in one sweep afterwards instead of one search each.
+    if (object.parent_ || unlink_root) {
+        auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    }
     object.parent_ = nullptr;
 }
 
@@ -317,7 +335,8 @@ void World::destroy_scene(SceneId scene) {
     std::vector<GameObject*> doomed;
     for (GameObject* r : roots_)
         if (r->scene_ == scene) doomed.push_back(r);
-    for (GameObject* r : doomed) destroy_object_now(*r);
+    for (GameObject* r : doomed) destroy_object_now(*r, false);
+    std::erase_if(roots_, [](GameObject* r) { return r->destroyed_; });
 }
 
 void World::move_to_scene(GameObject* root, SceneId scene) {
@@ -420,7 +439,7 @@ void World::run_step_list(std::vector<StepEntry>& list) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i].component;
-        if (c->enabled_ && !c->destroyed_ && c->object_->active_in_hierarchy_) list[i].fn(c);
+        if (c->active_) list[i].fn(c);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/input.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/platform_requests.hpp"
+#include "engine/core/pool.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/time.hpp"
@@ -104,10 +105,18 @@ class World {
     const std::vector<GameObject*>& roots() const { return roots_; }
     void for_each_object(const std::function<void(GameObject&)>& fn) const;
 
-    // Dense list of every live component of a type, for batched systems.
+    // Every live component of a type (active or not), in a dense list of pointers.
     const std::vector<Component*>& components_of(const TypeInfo& type);
     template <class T>
     const std::vector<Component*>& components_of();
+    // Batched passes: every active and enabled component of a type, walked in its storage's
+    // memory order with the active state read beside the data (no per-object lookup):
+    //   world.each_active<Car>([&](Car& car) { ... });
+    //   for (Car& car : world.active_components<Car>()) { ... }
+    template <class T, class Fn>
+    void each_active(Fn&& fn);
+    template <class T>
+    detail::Pool<T>& active_components();
 
     // One frame, in the order of docs/ARCHITECTURE.md. real_delta is the frame's real time.
     void step(double real_delta);
@@ -131,6 +140,7 @@ class World {
     Component* add_component(GameObject& object, const TypeInfo& type);
     void on_component_enabled(Component& c, bool enabled);
     void on_object_active_changed(GameObject& object);
+    void refresh_active(Component& c);
 
   private:
     friend class GameObject;
@@ -181,10 +191,11 @@ class World {
     void enable_all(const std::vector<Component*>& woken);
     void activate_subtree(GameObject& object, bool was_active);
     void deactivate_subtree(GameObject& object);
-    void destroy_object_now(GameObject& object);
+    void destroy_object_now(GameObject& object, bool unlink_root = true);
     void release_component(Component& c);
     void call_enable(Component& c);
     void call_disable(Component& c);
+    void set_hierarchy_active(GameObject& object, bool active);
 
     Log log_;
     Random random_;
@@ -254,6 +265,17 @@ namespace engine {
 template <class T>
 const std::vector<Component*>& World::components_of() {
     return components_of(Registry::instance().type_of<T>());
+}
+
+template <class T>
+detail::Pool<T>& World::active_components() {
+    // Every registered type's storage is its own pool (see register_component).
+    return static_cast<detail::Pool<T>&>(storage(Registry::instance().type_of<T>()));
+}
+
+template <class T, class Fn>
+void World::each_active(Fn&& fn) {
+    active_components<T>().each_active(fn);
 }
 
 template <class T>

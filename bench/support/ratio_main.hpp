@@ -25,6 +25,7 @@ struct Goal {
     double limit = 0;       // the value must be at most this...
     bool at_least = false;  // ...or at least this
     std::string unit;       // "x" for ratios, "ns"/"ms" for times
+    bool wall = false;      // wall time (waiting for a disk counts) instead of CPU time
 };
 
 inline std::vector<Goal>& goals() {
@@ -46,19 +47,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (r.run_type != Run::RT_Iteration && !median) continue;
             const std::string name = r.run_name.str();
-            // CPU time: on a shared machine it is what the run itself cost (wall time waits for others).
-            const double t = r.GetAdjustedCPUTime();
-            // Time per item in ns when the bench counts items, otherwise per iteration.
-            double ns = t / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            // CPU time by default: on a shared machine it is what the run itself cost, where wall
+            // time also counts waiting for other processes.
+            const double cpu = r.GetAdjustedCPUTime();
+            const double to_ns = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            Times t{cpu, r.GetAdjustedRealTime() * to_ns, cpu * to_ns};
+            // Per item when the bench counts items (in the clock the bench chose).
             auto items = r.counters.find("items_per_second");
-            if (items != r.counters.end() && items->second.value > 0) ns = 1e9 / items->second.value;
+            if (items != r.counters.end() && items->second.value > 0)
+                t.wall_ns = t.cpu_ns = 1e9 / items->second.value;
             auto at =
                 std::find_if(times_.begin(), times_.end(), [&](const auto& e) { return e.first == name; });
             if (at == times_.end())
-                times_.emplace_back(name, t);
+                times_.emplace_back(name, cpu);
             else
-                at->second = t;
-            per_item_ns_[name] = ns;
+                at->second = cpu;
+            per_item_[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -83,23 +87,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (it == by_name.end() || it->second <= 0) continue;
             std::printf("  %-50s %10.3f  (vs %s)\n", name.c_str(), t / it->second, it->first.c_str());
         }
-        report_goals(by_name);
+        report_goals();
     }
     bool all_met() const { return all_met_; }
 
   private:
-    void report_goals(const std::map<std::string, double>& by_name) {
+    void report_goals() {
         if (goals().empty()) return;
         std::printf("\nGoals:\n");
         for (const Goal& g : goals()) {
             double value = -1;
+            auto a = per_item_.find(g.run);
             if (g.baseline.empty()) {
-                auto it = per_item_ns_.find(g.run);
-                if (it != per_item_ns_.end()) value = g.unit == "ms" ? it->second / 1e6 : it->second;
+                if (a != per_item_.end()) {
+                    const double ns = g.wall ? a->second.wall_ns : a->second.cpu_ns;
+                    value = g.unit == "ms" ? ns / 1e6 : g.unit == "us" ? ns / 1e3 : ns;
+                }
             } else {
-                auto a = by_name.find(g.run);
-                auto b = by_name.find(g.baseline);
-                if (a != by_name.end() && b != by_name.end() && b->second > 0) value = a->second / b->second;
+                auto b = per_item_.find(g.baseline);
+                if (a != per_item_.end() && b != per_item_.end()) {
+                    const double x = g.wall ? a->second.wall_ns : a->second.cpu_ns;
+                    const double y = g.wall ? b->second.wall_ns : b->second.cpu_ns;
+                    if (y > 0) value = x / y;
+                }
             }
             // A goal whose runs did not run (filtered out or failed) is not met.
             const bool met = value >= 0 && (g.at_least ? value >= g.limit : value <= g.limit);
@@ -109,8 +119,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
+    struct Times {
+        double cpu;      // in the run's own unit, for the ratio list
+        double wall_ns;  // per item or per iteration
+        double cpu_ns;
+    };
     std::vector<std::pair<std::string, double>> times_;
-    std::map<std::string, double> per_item_ns_;
+    std::map<std::string, Times> per_item_;
     bool all_met_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bench/support/ratio_main.hpp"
@@ -60,14 +61,16 @@ void BM_ReadInt(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadInt);
 
+// The baseline is the lookup the store made before: an ordered map of the same keys and values.
 void BM_ReadInt_Baseline(benchmark::State& state) {
-    std::map<std::string, int, std::less<>> map;
+    std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>> map;
     int n = 0;
     for (const std::string& k : game_like_keys()) map.emplace(k, ++n);
     const std::string_view key = read_key;
     for (auto _ : state) {
         auto it = map.find(key);
-        benchmark::DoNotOptimize(it == map.end() ? 0 : it->second);
+        const auto* v = it == map.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+        benchmark::DoNotOptimize(v ? *v : 0);
     }
 }
 BENCHMARK(BM_ReadInt_Baseline);
@@ -79,15 +82,16 @@ void BM_WriteInt(benchmark::State& state) {
     std::int32_t v = 0;
     for (auto _ : state) store->set_int("cash", ++v);
 }
-BENCHMARK(BM_WriteInt);
+BENCHMARK(BM_WriteInt)->UseRealTime();
 
 // The baseline is one raw SQLite autocommit INSERT OR REPLACE through a prepared statement, with the
-// same journal mode and sync level as the store: the ratio is what the store adds to the bare write.
+// same journal mode and sync level as the store (FULL: every write reaches the disk): the ratio is what the
+// store adds to the bare write.
 void BM_WriteInt_Baseline(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open((bench_dir() / "raw.db").c_str(), &db);
     sqlite3_exec(db,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
                  " ival INTEGER, fval REAL, sval TEXT);",
                  nullptr, nullptr, nullptr);
@@ -104,8 +108,11 @@ void BM_WriteInt_Baseline(benchmark::State& state) {
     sqlite3_finalize(put);
     sqlite3_close(db);
 }
-BENCHMARK(BM_WriteInt_Baseline);
+BENCHMARK(BM_WriteInt_Baseline)->UseRealTime();
 
 }  // namespace
+
+HC_BENCH_GOAL({"preference read", "BM_ReadInt", "", 30, false, "ns"});
+HC_BENCH_GOAL({"preference write, durable (wall time)", "BM_WriteInt", "", 1, false, "ms", true});
 
 HC_BENCH_MAIN();

@@ -32,7 +32,13 @@ std::string count_of(std::size_t n) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(Values values, std::unique_ptr<Database> db, fs::path file)
-    : values_(std::move(values)), db_(std::move(db)), file_(std::move(file)) {}
+    : values_(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end())),
+      db_(std::move(db)),
+      file_(std::move(file)) {}
+
+PreferenceStore::Values PreferenceStore::ordered() const {
+    return Values(values_.begin(), values_.end());
+}
 
 PreferenceStore::~PreferenceStore() = default;
 
@@ -89,7 +95,7 @@ PreferenceStore::OpenResult PreferenceStore::open(const fs::path& file) {
         return {make(std::move(salvaged), nullptr),
                 warning + ", but a new file could not be created (" + fresh.reason + "), so " + memory_only};
     auto store = make(std::move(salvaged), std::move(fresh.db));
-    if (!store->values_.empty() && !store->db_->replace_all(store->values_)) {
+    if (!store->values_.empty() && !store->db_->replace_all(store->ordered())) {
         store->write_failing_ = true;
         warning += ", but they could not be written to the new file (" + store->db_->error() + ")";
     }
@@ -104,7 +110,7 @@ bool PreferenceStore::retry_saving() {
         if (opened.failure != OpenFailure::none) return false;
         db_ = std::move(opened.db);
     }
-    if (!db_->replace_all(values_)) {
+    if (!db_->replace_all(ordered())) {
         write_failing_ = true;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace engine {
@@ -57,14 +58,24 @@ class PreferenceStore {
 
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
-    using Values = std::map<std::string, Value, std::less<>>;
+    using Values = std::map<std::string, Value, std::less<>>;  // as the file holds them, in key order
+    // Reads look keys up by string_view without building a string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Memory = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
     PreferenceStore(Values values, std::unique_ptr<prefs_detail::Database> db, std::filesystem::path file);
     void write(std::string_view key, Value v);
     void note_write(bool saved);
     void report(const std::string& message) const;
 
-    Values values_;
+    Values ordered() const;
+
+    Memory values_;
     std::unique_ptr<prefs_detail::Database> db_;  // null while memory-only
     std::filesystem::path file_;                  // empty for a store that never had a file
     bool write_failing_ = false;

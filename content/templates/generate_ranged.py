@@ -50,6 +50,15 @@ LOOKS = {
     },
 }
 thugs.LOOKS.update(LOOKS)
+_thug_extras = thugs.extras
+
+
+def extras(bone_name, look):
+    """These kinds wear what their builders below add (a cap, a visor); thugs keep their own."""
+    return [] if look in LOOKS else _thug_extras(bone_name, look)
+
+
+thugs.extras = extras
 
 MATERIALS = {
     "gunman_coat": ([0.12, 0.16, 0.3, 1], None),

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/collision.hpp"
 #include "engine/physics/collision_matrix.hpp"
+#include "engine/physics/layer_collision.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "engine/physics/physics_world.hpp"

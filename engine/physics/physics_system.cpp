@@ -7,6 +7,7 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/layer_collision.hpp"
 #include "engine/physics/sphere_collider.hpp"
 
 namespace engine {
@@ -392,6 +393,7 @@ void register_physics_components() {
     register_box_collider();
     register_sphere_collider();
     register_capsule_collider();
+    register_layer_collision();
     add_world_installer("physics", [](World& world) { world.emplace_service<PhysicsSystem>(world); });
 }
 

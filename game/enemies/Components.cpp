@@ -32,6 +32,9 @@ int reduced(int health, int by) {
 void Components::FrameStep() {
     EnemyAI& e = *enemyAI;
     engine::slider* bar = e.slider.get();
+    target_ = e.target.get();
+    nav_ = e.nav.get();
+    animator_ = e.animator.get();
     if (e.isDie) {
         if (bar) bar->set_value(0.0f);
         return;
@@ -44,8 +47,7 @@ void Components::FrameStep() {
             Look();
             DetectDistance();
             e.isAttacking = true;
-            if (engine::nav_agent* n = e.nav.get(); n && n->stopping_distance != e.navStopDistance)
-                n->set_stopping_distance(e.navStopDistance);
+            if (nav_ && nav_->stopping_distance != e.navStopDistance) nav_->set_stopping_distance(e.navStopDistance);
             SetAgentSpeed(0.0f);
             SetAnimatorParam(0.0f, e.dumpingInputVertical);
             break;
@@ -87,7 +89,7 @@ void Components::ProcessHit() {
     e.health = reduced(e.health, e.isHitByPower ? e.healthReduceByPower : e.healthReduce);
     PlayAudio(e.hitSound);
     e.isHit = false;
-    if (engine::animator* a = e.animator.get()) a->set_trigger(e.animator_ids(*a).getHit);
+    if (animator_) animator_->set_trigger(e.animator_ids(*animator_).getHit);
     if (e.health > 0) return;
     // The ragdoll copied at death learns how the enemy died from the flag kept here (death()).
     e.navRunSpeed = 0.0f;
@@ -97,24 +99,28 @@ void Components::ProcessHit() {
 }
 
 void Components::SetAgentSpeed(float value) {
-    if (engine::nav_agent* n = enemyAI->nav.get(); n && n->speed != value) n->set_speed(value);
+    if (nav_ && nav_->speed != value) nav_->set_speed(value);
 }
 
 void Components::Look() {
-    const engine::GameObject* t = enemyAI->target.get();
+    const engine::GameObject* t = target_;
     if (!t) return;
     engine::Vec3 dir = t->position() - transform->position();
     dir.y = 0.0f;
     // The hero standing on the enemy gives no direction to look along: keep the current rotation.
     if (!(dir.x * dir.x + dir.z * dir.z > 1e-8f)) return;
     const engine::Quat wanted = glm::angleAxis(std::atan2(dir.x, dir.z), engine::Vec3(0.0f, 1.0f, 0.0f));
+    const engine::Quat current = transform->rotation();
+    // Already facing the hero (or no time passed): nothing to write, and the bones keep their matrices.
+    if (std::abs(glm::dot(current, wanted)) > 1.0f - 1e-7f) return;
     const float f = clamp01(deltaTime * enemyAI->lookAtSpeed);
-    transform->set_rotation(glm::normalize(glm::slerp(transform->rotation(), wanted, f)));
+    if (f <= 0.0f) return;
+    transform->set_rotation(glm::normalize(glm::slerp(current, wanted, f)));
 }
 
 void Components::DetectDistance() {
     EnemyAI& e = *enemyAI;
-    const engine::GameObject* t = e.target.get();
+    const engine::GameObject* t = target_;
     if (!t) return;
     const float d = glm::distance(transform->position(), t->position());
     if (d <= e.minDistanceToAttack) {
@@ -124,7 +130,7 @@ void Components::DetectDistance() {
             e.attackDelay = true;
             e.start_routine(e.AttackDelay());
         }
-        if (engine::animator* a = e.animator.get()) a->set_layer_weight(e.animator_ids(*a).lowerBody, 0.5f);
+        if (animator_) animator_->set_layer_weight(e.animator_ids(*animator_).lowerBody, 0.5f);
         return;
     }
     if (e.maxDistanceToWalk < d && d < e.maxDistanceToRun) {
@@ -151,13 +157,13 @@ void Components::SetAnimatorParam(float _InputVertical, float _dumpingInputVerti
 
 void Components::Navegation() {
     EnemyAI& e = *enemyAI;
-    engine::nav_agent* n = e.nav.get();
+    engine::nav_agent* n = nav_;
     if (e.isPlayerDetect) {
         if (!e.detectOnce) {
             e.enemyAIState = State::Idle;
             e.detectOnce = true;
         }
-        if (const engine::GameObject* t = e.target.get(); t && n) n->set_destination(t->position());
+        if (target_ && n) n->set_destination(target_->position());
         return;
     }
     const int count = static_cast<int>(e.waypointsContainer.size());
@@ -168,10 +174,12 @@ void Components::Navegation() {
     if (!wp) return;
     if (n) n->set_destination(wp->position());
 
+    // The waypoint at the enemy's own height, in the enemy's own space (its scale stretches the radius).
+    const engine::Vec3 self = transform->position();
     engine::Vec3 at = wp->position();
-    at.y = transform->position().y;
-    if (!(glm::length(transform->inverse_transform_point(at)) < static_cast<float>(e.nextWaypointPassRadius)))
-        return;
+    at.y = self.y;
+    const engine::Vec3 local = glm::conjugate(transform->rotation()) * (at - self) / transform->lossy_scale();
+    if (!(glm::length(local) < static_cast<float>(e.nextWaypointPassRadius))) return;
     e.currentWaypoint += 1;
     e.totalWaypointPassed += 1;
     if (e.enemyAIState == State::Patrol) {
@@ -188,7 +196,7 @@ void Components::Navegation() {
 
 void Components::AnimationLinker() {
     EnemyAI& e = *enemyAI;
-    engine::animator* a = e.animator.get();
+    engine::animator* a = animator_;
     if (!a) return;
     const EnemyAI::AnimatorIds& ids = e.animator_ids(*a);
     a->set_float(ids.inputVertical, e.InputVertical);

@@ -5,6 +5,11 @@
 #include "engine/core/game_object.hpp"
 #include "game/enemies/EnemyAI.hpp"
 
+namespace engine {
+class animator;
+class nav_agent;
+}  // namespace engine
+
 namespace game {
 
 struct Components {
@@ -27,6 +32,11 @@ struct Components {
   private:
     void ProcessHit();
     void SetAgentSpeed(float value);
+
+    // The enemy's references, resolved once at the start of each frame step.
+    const engine::GameObject* target_ = nullptr;
+    engine::nav_agent* nav_ = nullptr;
+    engine::animator* animator_ = nullptr;
 };
 
 }  // namespace game

@@ -33,7 +33,8 @@ constexpr float dt = 1.0f / 60.0f;
 
 // Where enemy i stands, and where the hero and the waypoints are: all on the yard's nav mesh.
 Vec3 place(int i) {
-    return Vec3(-30.0f + static_cast<float>(i % 240) * 0.25f, 0.0f, -30.0f + static_cast<float>((i / 240) % 240) * 0.25f);
+    return Vec3(-30.0f + static_cast<float>(i % 240) * 0.25f, 0.0f,
+                -30.0f + static_cast<float>((i / 240) % 240) * 0.25f);
 }
 const Vec3 hero_at(0.0f, 0.0f, 0.0f);
 
@@ -42,9 +43,8 @@ struct Yard {
     World* world = nullptr;
 
     Yard(int count, bool nav_anim) {
-        rt = std::make_unique<app::Runtime>(app::RuntimeOptions{.content_dir = HC_SOURCE_DIR "/content",
-                                                                .data_dir = {},
-                                                                .memory_prefs = true});
+        rt = std::make_unique<app::Runtime>(app::RuntimeOptions{
+            .content_dir = HC_SOURCE_DIR "/content", .data_dir = {}, .memory_prefs = true});
         rt->load_first_scene("EnemyYard");
         rt->step();
         world = &rt->world();
@@ -94,8 +94,8 @@ struct Yard {
 
 void report_per_enemy(benchmark::State& state, int count) {
     state.counters["ns_per_enemy"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The library calls a benchmark several times while it settles the iteration count; the yard of
@@ -289,8 +289,8 @@ class EnemyPassReporter : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nns per enemy, and ratios (lower is faster):\n");
-        std::printf("%8s %10s %10s %10s %10s %12s %12s %14s\n", "enemies", "pass", "nav+anim", "virtual", "floor",
-                    "pass/floor", "pass/virtual", "nav+anim/floor");
+        std::printf("%8s %10s %10s %10s %10s %12s %12s %14s\n", "enemies", "pass", "nav+anim", "virtual",
+                    "floor", "pass/floor", "pass/virtual", "nav+anim/floor");
         for (const auto& [size, m] : per_enemy_) {
             auto get = [&](const char* k) {
                 const auto f = m.find(k);
@@ -298,8 +298,9 @@ class EnemyPassReporter : public benchmark::ConsoleReporter {
             };
             const double pass = get("BM_EnemyPass"), full = get("BM_EnemyPass_NavAnim"),
                          virt = get("BM_EnemyPass_Virtual"), floor = get("BM_EnemyPass_Baseline");
-            std::printf("%8s %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f %14.2f\n", size.c_str(), pass, full, virt, floor,
-                        floor > 0 ? pass / floor : 0, virt > 0 ? pass / virt : 0, floor > 0 ? full / floor : 0);
+            std::printf("%8s %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f %14.2f\n", size.c_str(), pass, full,
+                        virt, floor, floor > 0 ? pass / floor : 0, virt > 0 ? pass / virt : 0,
+                        floor > 0 ? full / floor : 0);
         }
     }
 

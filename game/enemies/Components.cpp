@@ -47,7 +47,8 @@ void Components::FrameStep() {
             Look();
             DetectDistance();
             e.isAttacking = true;
-            if (nav_ && nav_->stopping_distance != e.navStopDistance) nav_->set_stopping_distance(e.navStopDistance);
+            if (nav_ && nav_->stopping_distance != e.navStopDistance)
+                nav_->set_stopping_distance(e.navStopDistance);
             SetAgentSpeed(0.0f);
             SetAnimatorParam(0.0f, e.dumpingInputVertical);
             break;

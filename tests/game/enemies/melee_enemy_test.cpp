@@ -149,7 +149,8 @@ TEST_F(Melee, BandsOfAStandingEnemyIncludingTheirBoundaries) {
     int n = 0;
     for (const Band& c : cases) {
         SCOPED_TRACE(testing::Message() << "d = " << c.d);
-        EnemyAI& e = thug("Thug" + std::to_string(n++), Vec3(100.0f * n, 0, 0));
+        ++n;
+        EnemyAI& e = thug("Thug" + std::to_string(n), Vec3(100.0f * n, 0, 0));
         e.game_object().set_active(false);
         hero_at_distance(e, c.d);
         e.game_object().set_active(true);

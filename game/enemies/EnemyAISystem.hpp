@@ -23,7 +23,8 @@ class EnemyAISystem final : public engine::System {
     void run(engine::World& world, engine::Phase phase) override;
 
     // One pass: step(record) for every active and enabled EnemyAI, in storage order. A step that
-    // throws is logged with the enemy's path and the pass goes on.
+    // throws is logged with the enemy's path and the pass goes on. Enemies switched on during the
+    // pass may join it this frame or the next.
     template <class Step>
     static void each_enemy(engine::World& world, Step&& step);
 
@@ -33,21 +34,18 @@ class EnemyAISystem final : public engine::System {
 
 template <class Step>
 void EnemyAISystem::each_enemy(engine::World& world, Step&& step) {
-    const std::vector<engine::Component*>& enemies = world.components_of<EnemyAI>();
     Components record;
     record.deltaTime = world.time().delta();
-    // By index: a step may add enemies (a wave switched on by a binding) and the list may grow.
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        engine::Component* c = enemies[i];
-        if (!c->is_active_and_enabled()) continue;
-        record.enemyAI = static_cast<EnemyAI*>(c);
-        record.transform = &c->game_object();
+    // The storage's own walk: slots in memory order, the active state read beside each one.
+    world.each_active<EnemyAI>([&](EnemyAI& enemy) {
+        record.enemyAI = &enemy;
+        record.transform = &enemy.game_object();
         try {
             step(record);
         } catch (const std::exception& error) {
             world.log().error("EnemyAISystem: " + record.transform->path() + ": " + error.what());
         }
-    }
+    });
 }
 
 void register_EnemyAISystem();

@@ -134,6 +134,14 @@ for i, (pos, facing) in enumerate((([-2.5, 0, 5.5], 150), ([2.5, 0, 5.5], -150))
     t["position"] = pos
     t["rotation"] = [0, facing, 0]
     crowd["children"].append(t)
+# One gunman as the game's own template makes him, wounded.
+g = renamed(load("templates/Gunman.json"), "Gunman", "Gunman3")
+g["position"] = [-6, 0, 1]
+g["rotation"] = [0, 90, 0]
+for c in g["components"]:
+    if c["type"] == "ShootingAI":
+        c["Health"] = 40
+crowd["children"].append(g)
 # Paths below Enemies: the crowd's own references name their place in the group.
 text = json.dumps(crowd)
 for c in crowd["children"]:

@@ -12,6 +12,8 @@
 #include "engine/render/rect_transform.hpp"
 #include "engine/render/text_style.hpp"
 #include "engine/render/window_loop.hpp"
+#include "engine/render/window_session.hpp"
+#include "app/scenario.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace app {
@@ -92,6 +94,48 @@ int run_window(Runtime& runtime, const std::string& first_scene, long long frame
     }
     return engine::run_window_loop(runtime.world(), options,
                                    [&] { return runtime.load_first_scene(first_scene); });
+}
+
+namespace {
+
+class WindowPresenter final : public FramePresenter {
+  public:
+    WindowPresenter(engine::World& world, const engine::WindowOptions& options) : session_(world, options) {}
+
+    void step(engine::World& world, double dt) override {
+        events_.clear();
+        session_.window().poll_events(events_);
+        for (const engine::InputEvent& e : events_)
+            if (e.type == engine::EventType::window_resized) session_.renderer().resize(int(e.x), int(e.y));
+        world.step(dt);
+        session_.window().swap();
+    }
+
+    bool save_screenshot(const std::string& path, std::string& error) override {
+        return session_.save_now(path, error);
+    }
+
+  private:
+    engine::WindowSession session_;
+    std::vector<engine::InputEvent> events_;
+};
+
+}  // namespace
+
+int run_scenario_in_window(Runtime& runtime, Scenario& scenario, const std::string& first_scene,
+                           std::ostream& out) {
+    std::unique_ptr<WindowPresenter> presenter;
+    try {
+        presenter = std::make_unique<WindowPresenter>(runtime.world(), engine::WindowOptions{});
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    if (auto* ads = runtime.world().service<engine::HouseAds>()) ads->set_overlay_decorator(lay_out_advert_overlay);
+    runtime.set_presenter(presenter.get());
+    const int code = scenario.run(runtime, first_scene, out).exit_code;
+    runtime.set_presenter(nullptr);
+    return code;
 }
 
 int pack_bundle_command(const std::string& src, const std::string& out) {

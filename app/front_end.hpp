@@ -1,5 +1,6 @@
 #pragma once
 // The window front end and tools that need optional modules.
+#include <iosfwd>
 #include <string>
 
 #include "app/runtime.hpp"
@@ -9,5 +10,10 @@ bool window_available();
 // Plays in a window until quit; frames < 0 means no limit.
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
                const std::string& screenshot);
+// Plays a scenario in a window, frame by frame at its own time step, so its `screenshot` lines
+// save pictures; returns the scenario's exit code (1 when no window opens).
+class Scenario;
+int run_scenario_in_window(Runtime& runtime, Scenario& scenario, const std::string& first_scene,
+                           std::ostream& out);
 int pack_bundle_command(const std::string& src, const std::string& out);
 }  // namespace app

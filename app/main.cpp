@@ -25,6 +25,7 @@ const char* usage =
     "  --content DIR           content root (default: the game's content/)\n"
     "  --scenario FILE         run a scenario: exit 0 when every expect holds, 1 when one fails, 2 when "
     "malformed\n"
+    "  --window                with --scenario: play it in a window; its screenshot lines save pictures\n"
     "  --screenshot FRAME:FILE.png  save what the window shows at that frame\n"
     "  --describe [TYPE]       list the component types, or one type's fields and operations\n"
     "  --quiet                 do not print the log in headless mode\n"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     std::string scenario_file, first_scene = "0", screenshot, value;
     bool describe_mode = false;
     int quality = -1;
+    bool scenario_window = false;
     std::string describe_type;
 
     if (argc >= 2 && std::string(argv[1]) == "pack-bundle") {
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
             opt.content_dir = value;
         } else if (a == "--scenario") {
             if (!need_value(i, argc, argv, scenario_file)) return 2;
+        } else if (a == "--window") {
+            scenario_window = true;
         } else if (a == "--screenshot") {
             if (!need_value(i, argc, argv, screenshot)) return 2;
         } else if (a == "--describe") {
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (quality >= 0) rt.world().platform().set_quality_level(quality);
+        if (scenario_window) return app::run_scenario_in_window(rt, scenario, first_scene, std::cout);
         app::ScenarioResult r = scenario.run(rt, first_scene, std::cout);
         return r.exit_code;
     }

@@ -93,7 +93,10 @@ bool Runtime::load_first_scene(const std::string& name_or_index) {
 }
 
 void Runtime::step() {
-    world_->step(options_.dt);
+    if (presenter_)
+        presenter_->step(*world_, options_.dt);
+    else
+        world_->step(options_.dt);
 }
 
 }  // namespace app

@@ -26,6 +26,15 @@ struct RuntimeOptions {
     bool memory_prefs = false;  // tests: a store that never touches the disk
 };
 
+// Draws the frames when the runtime plays in a window: it steps the world itself (so each step
+// shows) and can save the picture. Headless runs have none.
+class FramePresenter {
+  public:
+    virtual ~FramePresenter() = default;
+    virtual void step(engine::World& world, double dt) = 0;
+    virtual bool save_screenshot(const std::string& path, std::string& error) = 0;
+};
+
 class Runtime {
   public:
     explicit Runtime(RuntimeOptions options);
@@ -44,6 +53,9 @@ class Runtime {
     bool load_first_scene(const std::string& name_or_index);
     void step();
     void set_dt(double dt) { options_.dt = dt; }
+    // The window a scenario plays in, or nullptr (headless).
+    void set_presenter(FramePresenter* presenter) { presenter_ = presenter; }
+    FramePresenter* presenter() const { return presenter_; }
     double dt() const { return options_.dt; }
 
     // Reachability override for downloads: std::nullopt returns to real detection.
@@ -57,6 +69,7 @@ class Runtime {
     std::unique_ptr<engine::SceneManager> scenes_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::string startup_error_;
+    FramePresenter* presenter_ = nullptr;
     std::unique_ptr<std::ofstream> log_file_;
 };
 

@@ -78,7 +78,7 @@ const std::map<std::string, std::pair<int, int>>& commands() {
         {"expect", {3, 3}},      {"stick", {3, 3}},
         {"press", {1, 1}},       {"release", {1, 1}},
         {"mouse-down", {1, 1}},  {"mouse-up", {1, 1}},
-        {"net", {1, 1}},
+        {"net", {1, 1}},         {"screenshot", {1, 1}},
     };
     return c;
 }
@@ -414,6 +414,15 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
             ensure_started();
             const double target = w.time().real_time() + std::strtod(a[1].c_str(), nullptr);
             while (w.time().real_time() + 1e-9 < target) rt.step();
+        } else if (cmd == "screenshot") {
+            // Pictures need a window; a headless run of the same scenario goes on without them.
+            ensure_started();
+            if (FramePresenter* p = rt.presenter()) {
+                std::string error;
+                if (!p->save_screenshot(a[1], error)) failure("screenshot " + a[1] + ": " + error);
+            } else {
+                out << "screenshot " << a[1] << ": no window, skipped\n";
+            }
         } else if (cmd == "stick") {
             // A stick is set to exactly the given axes and holds until something changes it.
             w.input().set_stick(

@@ -9,6 +9,7 @@ find_package(fmt REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(glm REQUIRED)
+find_package(TinyGLTF REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
 # Recast/Detour ships no CMake config on Debian; wrap its libraries in one imported target.

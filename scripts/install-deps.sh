@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3 clang libclang-rt-14-dev
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libcurl4-openssl-dev libarchive-dev
-  libsdl2-dev libgl-dev libegl-dev libgles-dev libglm-dev libstb-dev libfmt-dev
+  libsdl2-dev libgl-dev libegl-dev libgles-dev libglm-dev libstb-dev libfmt-dev libtinygltf-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils

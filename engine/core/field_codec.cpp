@@ -27,6 +27,8 @@ std::string json_kind_name(const Json& j) {
 }
 
 bool asset_exists(const ContentSource& content, std::string_view path) {
+    // "models/body_parts.gltf#chest" names one part of a file; the file is what must exist.
+    path = path.substr(0, path.find('#'));
     static const char* extensions[] = {"", ".json", ".wav", ".png", ".ogg", ".ttf"};
     for (const char* ext : extensions)
         if (content.exists(std::string(path) + ext)) return true;

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <map>
 #include <optional>
 
 #include "engine/controls/input_mapper.hpp"
@@ -13,42 +12,13 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/frame_limiter.hpp"
-#include "engine/render/obj_mesh.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screenshot.hpp"
+#include "engine/render/window_session.hpp"
 
 namespace engine {
 namespace {
-
-// Draws the world in its render phase, so what is drawn is the frame's state before its
-// end-of-frame destroys; takes the screenshot when its frame comes.
-class DrawPhase final : public System {
-  public:
-    DrawPhase(Renderer& renderer, RenderSystem& scene, std::optional<ScreenshotRequest> shot)
-        : renderer_(renderer), scene_(scene), shot_(std::move(shot)) {}
-
-    void run(World& world, Phase) override {
-        scene_.collect(frame_, Vec2(float(renderer_.width()), float(renderer_.height())));
-        renderer_.render(frame_);
-        if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
-            if (renderer_.save_png(shot_->path)) {
-                world.log().info("screenshot of frame " + std::to_string(world.time().frame()) +
-                                 " saved to " + shot_->path);
-            } else {
-                world.log().error("screenshot: " + renderer_.last_error());
-            }
-            shot_.reset();
-        }
-    }
-    bool screenshot_pending() const { return shot_.has_value(); }
-
-  private:
-    Renderer& renderer_;
-    RenderSystem& scene_;
-    std::optional<ScreenshotRequest> shot_;
-    RenderFrame frame_;
-};
 
 int pointer_of(const InputEvent& e) {
     if (e.type == EventType::touch_down || e.type == EventType::touch_move || e.type == EventType::touch_up)
@@ -69,54 +39,21 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
             return 2;
         }
     }
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<WindowSession> session;
     try {
         WindowOptions wo;
         wo.title = options.title;
         wo.width = options.width;
         wo.height = options.height;
-        window = std::make_unique<Window>(wo);
-        renderer = std::make_unique<Renderer>(&Window::gl_proc_address, window->width(), window->height());
+        session = std::make_unique<WindowSession>(world, wo);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }
-
-    RenderSystem& scene = RenderSystem::of(world);
-    const ContentSource& content = world.content();
-    std::map<std::string, TextureId, std::less<>> textures;
-    scene.set_texture_loader([&](const std::string& asset) -> TextureId {
-        if (const auto it = textures.find(asset); it != textures.end()) return it->second;
-        TextureId id = 0;
-        for (const char* ext : {"", ".png"}) {
-            const std::string path = asset + ext;
-            if (!content.exists(path)) continue;
-            std::string error;
-            if (const auto bytes = content.read(path)) {
-                if (const auto img = decode_image(*bytes, &error)) id = renderer->add_texture(*img);
-            }
-            if (!id)
-                world.log().error("sprite " + content.describe(path) + ": " +
-                                  (error.empty() ? "unreadable" : error));
-            break;
-        }
-        textures.emplace(asset, id);
-        return id;
-    });
-    scene.set_mesh_loader([&](const std::string& asset) -> MeshId {
-        const auto text = content.read(asset);
-        std::string error;
-        const auto mesh = text ? parse_obj(*text, &error) : std::nullopt;
-        if (!mesh) {
-            world.log().error("mesh " + content.describe(asset) + ": " + (text ? error : "no such file"));
-            return no_mesh;
-        }
-        return renderer->add_mesh(*mesh);
-    });
-
-    DrawPhase draw(*renderer, scene, shot);
-    world.add_system(Phase::render, &draw, 1000);
+    if (shot) session->request_screenshot(*shot);
+    Window* window = &session->window();
+    Renderer* renderer = &session->renderer();
+    RenderSystem& scene = session->scene();
     InputMapper mapper(world);
     FrameLimiter limiter;
     int code = 0;
@@ -177,8 +114,7 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         limiter.wait();
         if (world.platform().quit_requested()) break;
     }
-    world.remove_system(&draw);
-    if (code == 0 && draw.screenshot_pending()) {
+    if (code == 0 && session->screenshot_pending()) {
         std::cerr << "the run ended before the screenshot frame\n";
         code = 1;
     }

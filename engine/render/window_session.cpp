@@ -1,0 +1,112 @@
+#include "engine/render/window_session.hpp"
+
+// The platform's input Event and the core's binding Event share a name, so this file includes no
+// core header that defines the latter (mesh_renderer.hpp, event.hpp).
+
+#include <map>
+
+#include "engine/core/world.hpp"
+#include "engine/render/gltf_mesh.hpp"
+#include "engine/render/obj_mesh.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace engine {
+
+// Draws the world in its render phase, so what is drawn is the frame's state before its
+// end-of-frame destroys; takes the screenshot when its frame comes.
+class WindowSession::DrawPhase final : public System {
+  public:
+    DrawPhase(Renderer& renderer, RenderSystem& scene) : renderer_(renderer), scene_(scene) {}
+
+    void run(World& world, Phase) override {
+        scene_.collect(frame_, Vec2(float(renderer_.width()), float(renderer_.height())));
+        renderer_.render(frame_);
+        if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
+            if (renderer_.save_png(shot_->path)) {
+                world.log().info("screenshot of frame " + std::to_string(world.time().frame()) +
+                                 " saved to " + shot_->path);
+            } else {
+                world.log().error("screenshot: " + renderer_.last_error());
+            }
+            shot_.reset();
+        }
+    }
+
+    std::optional<ScreenshotRequest> shot_;
+
+  private:
+    Renderer& renderer_;
+    RenderSystem& scene_;
+    RenderFrame frame_;
+};
+
+WindowSession::WindowSession(World& world, const WindowOptions& options) : world_(world) {
+    window_ = std::make_unique<Window>(options);
+    renderer_ = std::make_unique<Renderer>(&Window::gl_proc_address, window_->width(), window_->height());
+    RenderSystem& rs = scene();
+    World* w = &world_;
+    Renderer* renderer = renderer_.get();
+    auto textures = std::make_shared<std::map<std::string, TextureId, std::less<>>>();
+    rs.set_texture_loader([w, renderer, textures](const std::string& asset) -> TextureId {
+        if (const auto it = textures->find(asset); it != textures->end()) return it->second;
+        const ContentSource& content = w->content();
+        TextureId id = 0;
+        for (const char* ext : {"", ".png"}) {
+            const std::string path = asset + ext;
+            if (!content.exists(path)) continue;
+            std::string error;
+            if (const auto bytes = content.read(path)) {
+                if (const auto img = decode_image(*bytes, &error)) id = renderer->add_texture(*img);
+            }
+            if (!id)
+                w->log().error("sprite " + content.describe(path) + ": " + (error.empty() ? "unreadable" : error));
+            break;
+        }
+        textures->emplace(asset, id);
+        return id;
+    });
+    rs.set_mesh_loader([w, renderer](const std::string& asset) -> MeshId {
+        const ContentSource& content = w->content();
+        const MeshAssetPath where = split_mesh_asset(asset);
+        const std::string file(where.file);
+        const auto bytes = content.read(file);
+        std::string error;
+        std::optional<MeshData> mesh;
+        if (bytes) mesh = is_gltf_path(file) ? parse_gltf_mesh(*bytes, where.part, &error) : parse_obj(*bytes, &error);
+        if (!mesh) {
+            w->log().error("mesh " + content.describe(file) + (where.part.empty() ? "" : "#" + std::string(where.part)) +
+                           ": " + (bytes ? error : "no such file"));
+            return no_mesh;
+        }
+        return renderer->add_mesh(*mesh);
+    });
+    draw_ = std::make_unique<DrawPhase>(*renderer_, rs);
+    world_.add_system(Phase::render, draw_.get(), 1000);
+}
+
+WindowSession::~WindowSession() {
+    world_.remove_system(draw_.get());
+    // The loaders hold the renderer; the world may outlive this window.
+    scene().set_texture_loader({});
+    scene().set_mesh_loader({});
+}
+
+RenderSystem& WindowSession::scene() {
+    return RenderSystem::of(world_);
+}
+
+void WindowSession::request_screenshot(const ScreenshotRequest& request) {
+    draw_->shot_ = request;
+}
+
+bool WindowSession::screenshot_pending() const {
+    return draw_->shot_.has_value();
+}
+
+bool WindowSession::save_now(const std::string& path, std::string& error) {
+    if (renderer_->save_png(path)) return true;
+    error = renderer_->last_error();
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Gives the characters' limbs their shapes: every "Limb" renderer under a bone of the humanoid rig
+draws a body part of content/models/body_parts.gltf (tools/art/make_body_parts.py) instead of a
+plain box or capsule, at the size its template gives it. Each kind gets its own head and chest, so
+the silhouettes differ as well as the proportions and colours. Only looks change; running it again
+changes nothing, so it can follow a regenerated template.
+
+    python3 tools/art/restyle_characters.py [FILE.json ...]   (default: every template and scene)
+"""
+import glob
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_json  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+PARTS = "models/body_parts.gltf#"
+
+# Bone → (the primitive the part stands in for, part).
+BONE_PARTS = {
+    "Hips": ("box", "pelvis"), "Spine": ("box", "abdomen"), "Chest": ("box", "chest"),
+    "Neck": ("capsule", "neck"), "Head": ("box", "head"),
+    "UpperArm": ("capsule", "upper_arm"), "LowerArm": ("capsule", "forearm"), "Hand": ("box", "fist"),
+    "UpperLeg": ("capsule", "thigh"), "LowerLeg": ("capsule", "shin"), "Foot": ("box", "shoe"),
+    "Toes": ("box", "toe_cap"),
+}
+
+# Each kind's own head and chest, by the character's root name.
+KIND_PARTS = {
+    "Gunman": {"Head": "head_cap"},
+    "Brute": {"Head": "head_helmet", "Chest": "chest_heavy"},
+    "BruteRagdoll": {"Head": "head_helmet", "Chest": "chest_heavy"},
+    "ThugMonster": {"Head": "head_helmet", "Chest": "chest_heavy"},
+    "Pursuer": {"Head": "head_hood"},
+}
+
+# The hero's suit: a strong blue with red trunks, boots and cape accents, readable on grey streets.
+HERO_COLOURS = {(0.15, 0.25, 0.75): [0.13, 0.36, 0.98, 1.0], (0.8, 0.1, 0.1): [0.92, 0.14, 0.12, 1.0]}
+
+
+def bone_of(name):
+    for side in ("Left", "Right"):
+        if name.startswith(side):
+            name = name[len(side):]
+    return name
+
+
+def comp(o, kind):
+    for c in o.get("components", []):
+        if c.get("type") == kind:
+            return c
+    return None
+
+
+def visit(o, character):
+    name = o["name"]
+    if comp(o, "animator") is not None:
+        character = name
+    bone = bone_of(name)
+    if character and bone in BONE_PARTS:
+        for child in o.get("children", []):
+            if child["name"] != "Limb":
+                continue
+            renderer = comp(child, "mesh_renderer")
+            if not renderer:
+                continue
+            stand_in, part = BONE_PARTS[bone]
+            part = KIND_PARTS.get(character, {}).get(bone, part)
+            if renderer.get("mesh", "box") == stand_in:
+                renderer["mesh_asset"] = {"asset": PARTS + part}
+            if character == "Hero" and "color" in renderer:
+                key = tuple(round(v, 2) for v in renderer["color"][:3])
+                if key in HERO_COLOURS:
+                    renderer["color"] = HERO_COLOURS[key]
+    for child in o.get("children", []):
+        visit(child, character)
+
+
+def restyle(path):
+    data, layout = scene_json.load(path)
+    before = scene_json.dumps(data)
+    for o in data.get("objects", [data]):
+        visit(o, None)
+    if scene_json.dumps(data) != before:
+        scene_json.save(path, data, layout)
+        print("restyled", os.path.relpath(path, ROOT))
+
+
+def main(argv):
+    files = argv or sorted(glob.glob(os.path.join(ROOT, "content", "templates", "*.json")) +
+                           glob.glob(os.path.join(ROOT, "content", "scenes", "*.json")))
+    for f in files:
+        restyle(f)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

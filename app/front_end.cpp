@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/scenario.hpp"
 #include "engine/ads/house_ads.hpp"
 #include "engine/audio/sdl_audio_backend.hpp"
 #include "engine/net/bundle_pack.hpp"
@@ -13,7 +14,6 @@
 #include "engine/render/text_style.hpp"
 #include "engine/render/window_loop.hpp"
 #include "engine/render/window_session.hpp"
-#include "app/scenario.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace app {
@@ -131,7 +131,8 @@ int run_scenario_in_window(Runtime& runtime, Scenario& scenario, const std::stri
         std::cerr << e.what() << "\n";
         return 1;
     }
-    if (auto* ads = runtime.world().service<engine::HouseAds>()) ads->set_overlay_decorator(lay_out_advert_overlay);
+    if (auto* ads = runtime.world().service<engine::HouseAds>())
+        ads->set_overlay_decorator(lay_out_advert_overlay);
     runtime.set_presenter(presenter.get());
     const int code = scenario.run(runtime, first_scene, out).exit_code;
     runtime.set_presenter(nullptr);

@@ -62,7 +62,7 @@ bool read_index(const tinygltf::Model& model, const tinygltf::Accessor& a, size_
     const tinygltf::Buffer& buffer = model.buffers[size_t(view.buffer)];
     const size_t size = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
                         : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
-                                                                                     : 4;
+                                                                                    : 4;
     const size_t stride = view.byteStride ? view.byteStride : size;
     const size_t at = view.byteOffset + a.byteOffset + i * stride;
     if (!inside_view(view, buffer, at, size)) return false;
@@ -104,17 +104,20 @@ bool add_primitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     const uint32_t base = uint32_t(mesh.vertices.size());
     for (size_t i = 0; i < positions.count; ++i) {
         Vertex v;
-        if (!read_floats(model, positions, i, 3, &v.position.x)) return fail(error, "POSITION runs past its buffer");
+        if (!read_floats(model, positions, i, 3, &v.position.x))
+            return fail(error, "POSITION runs past its buffer");
         if (normals && !read_floats(model, *normals, i, 3, &v.normal.x))
             return fail(error, "NORMAL runs past its buffer");
-        if (uvs && !read_floats(model, *uvs, i, 2, &v.uv.x)) return fail(error, "TEXCOORD_0 runs past its buffer");
+        if (uvs && !read_floats(model, *uvs, i, 2, &v.uv.x))
+            return fail(error, "TEXCOORD_0 runs past its buffer");
         mesh.vertices.push_back(v);
     }
     std::vector<uint32_t> local;
     if (prim.indices >= 0) {
-        const bool ok = accessor_ok(model, prim.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) ||
-                        accessor_ok(model, prim.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) ||
-                        accessor_ok(model, prim.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+        const bool ok =
+            accessor_ok(model, prim.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) ||
+            accessor_ok(model, prim.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) ||
+            accessor_ok(model, prim.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
         if (!ok) return fail(error, "indices are not unsigned integers");
         const tinygltf::Accessor& ia = model.accessors[size_t(prim.indices)];
         local.resize(ia.count);
@@ -132,7 +135,8 @@ bool add_primitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
         if (!normals) {
             Vertex& va = mesh.vertices[a];
-            const Vec3 n = glm::cross(mesh.vertices[b].position - va.position, mesh.vertices[c].position - va.position);
+            const Vec3 n =
+                glm::cross(mesh.vertices[b].position - va.position, mesh.vertices[c].position - va.position);
             const float len = glm::length(n);
             if (len > 0) {
                 for (uint32_t k : {a, b, c}) mesh.vertices[k].normal = n / len;
@@ -144,14 +148,16 @@ bool add_primitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
 
 }  // namespace
 
-std::optional<MeshData> parse_gltf_mesh(std::string_view bytes, std::string_view mesh_name, std::string* error) {
+std::optional<MeshData> parse_gltf_mesh(std::string_view bytes, std::string_view mesh_name,
+                                        std::string* error) {
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&no_file, &same_path, &no_read, &no_write, nullptr});
     tinygltf::Model model;
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
     const bool ok =
-        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                             reinterpret_cast<const unsigned char*>(bytes.data()),
                                              unsigned(bytes.size()), "")
                : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), "");
     if (!ok) {

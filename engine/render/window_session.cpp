@@ -59,7 +59,8 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
                 if (const auto img = decode_image(*bytes, &error)) id = renderer->add_texture(*img);
             }
             if (!id)
-                w->log().error("sprite " + content.describe(path) + ": " + (error.empty() ? "unreadable" : error));
+                w->log().error("sprite " + content.describe(path) + ": " +
+                               (error.empty() ? "unreadable" : error));
             break;
         }
         textures->emplace(asset, id);
@@ -72,10 +73,13 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
         const auto bytes = content.read(file);
         std::string error;
         std::optional<MeshData> mesh;
-        if (bytes) mesh = is_gltf_path(file) ? parse_gltf_mesh(*bytes, where.part, &error) : parse_obj(*bytes, &error);
+        if (bytes)
+            mesh =
+                is_gltf_path(file) ? parse_gltf_mesh(*bytes, where.part, &error) : parse_obj(*bytes, &error);
         if (!mesh) {
-            w->log().error("mesh " + content.describe(file) + (where.part.empty() ? "" : "#" + std::string(where.part)) +
-                           ": " + (bytes ? error : "no such file"));
+            w->log().error("mesh " + content.describe(file) +
+                           (where.part.empty() ? "" : "#" + std::string(where.part)) + ": " +
+                           (bytes ? error : "no such file"));
             return no_mesh;
         }
         return renderer->add_mesh(*mesh);

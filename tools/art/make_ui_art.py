@@ -72,7 +72,6 @@ def control(path):
     c = s / 2
     cv.fill(circle(c, c, c - 2), (0, 0, s, s), vertical_gradient((0.16, 0.2, 0.34, 0.62), (0.04, 0.05, 0.1, 0.7), 0, s))
     cv.fill(ring(circle(c, c, c - 4), 3.5), (0, 0, s, s), (1, 1, 1, 0.85))
-    cv.fill(intersect(circle(c, c, c - 9), circle(c, c - 30, 34)), (0, 0, s, c), (1, 1, 1, 0.16))
     cv.save(path)
 
 

@@ -39,6 +39,15 @@ KIND_PARTS = {
 HERO_COLOURS = {(0.15, 0.25, 0.75): [0.13, 0.36, 0.98, 1.0], (0.8, 0.1, 0.1): [0.92, 0.14, 0.12, 1.0]}
 
 
+# The hero is built heavier than the street's people: a hero's shoulders, arms and legs. Sizes of
+# his limbs, by bone, as absolute scales so running again changes nothing.
+HERO_SIZES = {
+    "Chest": [0.46, 0.28, 0.26], "Spine": [0.33, 0.2, 0.2], "Hips": [0.34, 0.18, 0.22],
+    "UpperArm": [0.14, 0.19, 0.14], "LowerArm": [0.12, 0.17, 0.12], "Hand": [0.07, 0.1, 0.1],
+    "UpperLeg": [0.17, 0.285, 0.17], "LowerLeg": [0.13, 0.27, 0.13], "Foot": [0.1, 0.09, 0.2],
+}
+
+
 def bone_of(name):
     for side in ("Left", "Right"):
         if name.startswith(side):
@@ -69,6 +78,8 @@ def visit(o, character):
             part = KIND_PARTS.get(character, {}).get(bone, part)
             if renderer.get("mesh", "box") == stand_in:
                 renderer["mesh_asset"] = {"asset": PARTS + part}
+            if character == "Hero" and bone in HERO_SIZES:
+                child["scale"] = HERO_SIZES[bone]
             if character == "Hero" and "color" in renderer:
                 key = tuple(round(v, 2) for v in renderer["color"][:3])
                 if key in HERO_COLOURS:

@@ -20,7 +20,6 @@ PANEL = {"asset": "sprites/ui/panel"}
 CONTROL = {"asset": "sprites/ui/control"}
 BUTTON_BORDER = [22, 22, 22, 22]
 PANEL_BORDER = [30, 30, 30, 30]
-CONTROL_BORDER = [48, 48, 48, 48]
 
 # The game's palette: a strong blue for ordinary buttons, gold for the one to press first, a muted
 # slate for the secondary ones, deep navy panels.
@@ -62,6 +61,11 @@ def size_of(o):
     return r.get("size")
 
 
+def is_control_size(o):
+    size = size_of(o)
+    return bool(size) and 90 <= size[0] <= 140 and size[0] == size[1]
+
+
 def is_dark(colour):
     return colour and colour[0] + colour[1] + colour[2] < 0.75
 
@@ -86,11 +90,12 @@ def style_button(o, name, path):
 
 
 def style_control(o):
+    # Round on-screen controls: the ring is stretched whole, so a square control shows a circle.
     img, style = comp(o, "image"), ensure(o, "image_style", after="image")
-    if img is None or img.get("sprite"):
+    if img is None or (img.get("sprite") and img.get("sprite") not in (BUTTON, CONTROL)):
         return
     img["sprite"] = CONTROL
-    style["slice_border"] = CONTROL_BORDER
+    style.pop("slice_border", None)
     style["color"] = [1.0, 1.0, 1.0, 0.85]
 
 
@@ -158,7 +163,7 @@ def visit(o, path, in_canvas):
         elif name == "ProgressLock" and img is not None and not img.get("sprite"):
             img["sprite"] = {"asset": "sprites/lock"}
             style["color"] = [1, 1, 1, 1]
-        elif comp(o, "virtual_button") or (comp(o, "button") and "/Controls/" in here):
+        elif comp(o, "virtual_button") or (comp(o, "button") and ("/Controls/" in here or is_control_size(o))):
             style_control(o)
         elif comp(o, "button") and img is not None:
             style_button(o, name, here)

@@ -42,7 +42,8 @@ std::string triangle_file(const std::string& extra_accessor_fields = "", const s
     put(blob, pos, sizeof pos);
     put(blob, nrm, sizeof nrm);
     put(blob, idx, sizeof idx);
-    const std::string uri = uri_override.empty() ? "data:application/octet-stream;base64," + base64(blob) : uri_override;
+    const std::string uri =
+        uri_override.empty() ? "data:application/octet-stream;base64," + base64(blob) : uri_override;
     std::ostringstream s;
     s << R"({"asset":{"version":"2.0"},"meshes":[{"name":"tri","primitives":[{"attributes":{"POSITION":0)"
       << (with_normals ? R"(,"NORMAL":1)" : "") << R"(},"indices":2,"mode":)" << mode << R"(}]}],)"
@@ -114,8 +115,9 @@ TEST(GltfMesh, EveryGameBodyPartReads) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    for (const char* part : {"pelvis", "chest", "chest_heavy", "head", "head_cap", "head_helmet", "head_hood", "fist",
-                             "shoe", "toe_cap", "upper_arm", "forearm", "thigh", "shin", "neck", "abdomen"}) {
+    for (const char* part :
+         {"pelvis", "chest", "chest_heavy", "head", "head_cap", "head_helmet", "head_hood", "fist", "shoe",
+          "toe_cap", "upper_arm", "forearm", "thigh", "shin", "neck", "abdomen"}) {
         SCOPED_TRACE(part);
         std::string error;
         const auto mesh = parse_gltf_mesh(text, part, &error);

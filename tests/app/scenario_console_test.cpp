@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"print \"open\n", "t.scn:1: unterminated quoted text"},
                       Malformed{"stick jump 0 0\n", "t.scn:1: stick takes move|look X Y"},
                       Malformed{"dt 0\n", "t.scn:1: dt takes a positive number"},
-                      Malformed{"call /A b\n", "t.scn:1: call takes 3 to 4 arguments, got 2"}));
+                      Malformed{"call /A b\n", "t.scn:1: call takes 3 to 4 arguments, got 2"},
+                      Malformed{"screenshot\n", "t.scn:1: screenshot takes 1 arguments, got 0"}));
 
 app::RuntimeOptions options() {
     app::RuntimeOptions o;
@@ -74,6 +75,48 @@ TEST(ScenarioConsole, ExpressionsReadTheWorld) {
     std::ostringstream out;
     app::ScenarioResult r = s.run(rt, "0", out);
     EXPECT_EQ(r.exit_code, 0) << out.str();
+}
+
+// Stands in for a window: counts the frames it steps and keeps the pictures it is asked for.
+class RecordingPresenter final : public app::FramePresenter {
+  public:
+    void step(engine::World& world, double dt) override {
+        ++steps;
+        world.step(dt);
+    }
+    bool save_screenshot(const std::string& path, std::string& error) override {
+        saved.push_back(path);
+        if (path == "full/disk.png") {
+            error = "no space left";
+            return false;
+        }
+        return true;
+    }
+    int steps = 0;
+    std::vector<std::string> saved;
+};
+
+TEST(ScenarioConsole, ScreenshotsNeedAWindowAndAHeadlessRunGoesOnWithout) {
+    const char* text = "load Level1\nframes 3\nscreenshot a.png\nframes 2\nscreenshot full/disk.png\n";
+    app::Scenario s;
+    std::string error;
+    ASSERT_TRUE(app::Scenario::parse("t.scn", text, s, error)) << error;
+    {
+        app::Runtime rt(options());
+        std::ostringstream out;
+        EXPECT_EQ(s.run(rt, "0", out).exit_code, 0);
+        EXPECT_NE(out.str().find("screenshot a.png: no window, skipped"), std::string::npos) << out.str();
+    }
+    app::Runtime rt(options());
+    RecordingPresenter window;
+    rt.set_presenter(&window);
+    std::ostringstream out;
+    const app::ScenarioResult r = s.run(rt, "0", out);
+    EXPECT_EQ(window.steps, 6) << "every frame of the scenario is drawn by the window";
+    EXPECT_EQ(window.saved, (std::vector<std::string>{"a.png", "full/disk.png"}));
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("t.scn:5: screenshot full/disk.png: no space left"), std::string::npos);
 }
 
 TEST(ScenarioConsole, CommandsOnMissingObjectsFailClearly) {

@@ -181,11 +181,59 @@ def neck():
     return loft([ring(-1.0, 0.42, 0.42), ring(1.0, 0.38, 0.38)])
 
 
+# Effects and street parts, in the same unit spaces.
+
+def shockwave_ring():
+    # A flat ring for shockwaves and the stomp's blast, standing in for the unit cylinder's disc.
+    outer, inner, sides = 1.0, 0.78, 32
+    m = Mesh()
+    for i in range(sides):
+        a0, a1 = 2 * math.pi * i / sides, 2 * math.pi * (i + 1) / sides
+        o0 = (math.cos(a0) * outer * 0.5, 0.0, math.sin(a0) * outer * 0.5)
+        o1 = (math.cos(a1) * outer * 0.5, 0.0, math.sin(a1) * outer * 0.5)
+        i0 = (math.cos(a0) * inner * 0.5, 0.0, math.sin(a0) * inner * 0.5)
+        i1 = (math.cos(a1) * inner * 0.5, 0.0, math.sin(a1) * inner * 0.5)
+        top = lambda p: (p[0], 1.0, p[2])  # noqa: E731
+        m.quad(top(i0), top(i1), top(o1), top(o0))        # upper face
+        m.quad(o0, top(o0), top(o1), o1)                    # outer wall
+        m.quad(i1, top(i1), top(i0), i0)                    # inner wall
+        m.quad(i0, o0, o1, i1)                              # lower face
+    return m
+
+
+CROSSINGS = (-105.0, -63.0, -21.0, 21.0, 63.0, 105.0)
+LINE_LENGTH = 222.0
+
+
+def dashes(axis):
+    """A centre line of dashes along one axis of the unit box, broken at every crossing street,
+    for a line object scaled to the street's length (222 m) and the line's width."""
+    m = Mesh()
+    dash, period, clear = 3.0, 7.0, 8.0
+    x = -LINE_LENGTH / 2 + 1.0
+    while x + dash <= LINE_LENGTH / 2 - 1.0:
+        if all(abs(x + dash / 2 - c) > clear for c in CROSSINGS):
+            a, b = x / LINE_LENGTH, (x + dash) / LINE_LENGTH
+            if axis == "x":
+                box = [(a, -0.5, -0.5), (b, -0.5, -0.5), (b, -0.5, 0.5), (a, -0.5, 0.5)]
+            else:
+                box = [(-0.5, -0.5, a), (0.5, -0.5, a), (0.5, -0.5, b), (-0.5, -0.5, b)]
+            top = [(p[0], 0.5, p[2]) for p in box]
+            # Only the upper face: the line lies on the road.
+            if axis == "x":
+                m.quad(top[3], top[2], top[1], top[0])
+            else:
+                m.quad(top[0], top[3], top[2], top[1])
+        x += period
+    return m
+
+
 PARTS = {
     "pelvis": pelvis, "abdomen": abdomen, "chest": chest, "chest_heavy": chest_heavy,
     "head": head, "head_cap": head_cap, "head_helmet": head_helmet, "head_hood": head_hood,
     "fist": fist, "shoe": shoe, "toe_cap": toe_cap,
     "upper_arm": upper_arm, "forearm": forearm, "thigh": thigh, "shin": shin, "neck": neck,
+    "shockwave_ring": shockwave_ring, "centre_line_x": lambda: dashes("x"), "centre_line_z": lambda: dashes("z"),
 }
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Gives the characters' limbs their shapes: every "Limb" renderer under a bone of the humanoid rig
+"""Gives the characters' limbs their shapes and their reactions their sounds: every "Limb" renderer under a bone of the humanoid rig
 draws a body part of content/models/body_parts.gltf (tools/art/make_body_parts.py) instead of a
 plain box or capsule, at the size its template gives it. Each kind gets its own head and chest, so
 the silhouettes differ as well as the proportions and colours. Only looks change; running it again
@@ -62,8 +62,20 @@ def comp(o, kind):
     return None
 
 
+# Each reaction its own sound (tools/make_sounds.py), where a template still names a stand-in.
+SOUNDS = {
+    ("hitSound", "sounds/punch"): "sounds/hit",
+    ("deathSound", "sounds/punch"): "sounds/death",
+    ("deathSound", "sounds/roar"): "sounds/death_monster",
+}
+
+
 def visit(o, character):
     name = o["name"]
+    for c in o.get("components", []):
+        for field, value in c.items():
+            if isinstance(value, dict) and (field, value.get("asset")) in SOUNDS:
+                c[field] = {"asset": SOUNDS[(field, value["asset"])]}
     if comp(o, "animator") is not None:
         character = name
     bone = bone_of(name)
@@ -84,6 +96,14 @@ def visit(o, character):
                 key = tuple(round(v, 2) for v in renderer["color"][:3])
                 if key in HERO_COLOURS:
                     renderer["color"] = HERO_COLOURS[key]
+    # The rage and stomp blasts: a glowing ring rather than a flat disc.
+    if name in ("RagePowerParticle", "StompParticle"):
+        renderer = comp(o, "mesh_renderer")
+        if renderer and renderer.get("mesh") == "cylinder":
+            renderer["mesh_asset"] = {"asset": PARTS + "shockwave_ring"}
+            c = renderer.get("color", [1, 1, 1, 1])
+            renderer["emission"] = [round(c[0] * 0.9, 3), round(c[1] * 0.9, 3), round(c[2] * 0.9, 3), 1]
+            renderer["cast_shadows"] = False
     for child in o.get("children", []):
         visit(child, character)
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "yard_world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/enemies/brute_hit_relay.hpp"
 #include "game/enemies/field_of_view_sensor.hpp"
 #include "game/player/IAmPlayer.hpp"
+#include "yard_world.hpp"
 
 namespace ranged_test {
 namespace {
@@ -256,6 +256,24 @@ TEST_F(Brute, AWaypointIndexOutsideTheListOrAnEmptyListDoesNotStopHim) {
     fat->waypointsContainer.clear();
     frames(2);
     EXPECT_EQ(fat->fatState, State::Patrol);
+}
+
+TEST_F(Brute, ABruteMissingHisPartsStillStepsAndDies) {
+    GameObject& bare = object("Bare", Vec3(-10, 0, -10));
+    auto* lone = bare.add_component<game::Fat>();
+    lone->health = 5;
+    lone->fatState = State::Run;
+    lone->idleAudioClips.clear();
+    frames(1);
+    run(5.0);  // no target, agent, animator, bar or sounds
+    lone->Attack();
+    lone->getTarget();
+    lone->EndAttack();
+    lone->PlaySound("sounds/none");
+    const ObjectRef self(&bare);
+    lone->GetHit(9.0f);
+    frames(1);
+    EXPECT_FALSE(self.get());
 }
 
 TEST_F(Brute, AHeroOnTopOfHimLeavesHisRotationAlone) {

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "yard_world.hpp"
 #include "game/enemies/NewEnemyAi.hpp"
+#include "yard_world.hpp"
 
 namespace ranged_test {
 namespace {

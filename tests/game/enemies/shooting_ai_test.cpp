@@ -1,9 +1,9 @@
 #include <climits>
 #include <string>
 
-#include "yard_world.hpp"
 #include "game/enemies/ShootingAI.hpp"
 #include "game/enemies/enemy_bullet.hpp"
+#include "yard_world.hpp"
 
 namespace ranged_test {
 namespace {
@@ -318,6 +318,39 @@ TEST_F(Gunman, AnyWalkPointIndexNamesAWalkPoint) {
     ai->WalkDestinationPoints = 5;
     ai->GoToNextWalkingPoint();
     EXPECT_EQ(ai->WalkDestinationPoints, 5);
+}
+
+TEST_F(Gunman, MissingPartsAndRemovedReferencesAreSkipped) {
+    build(Vec3(5, 0, 0));
+    GameObject& gone = object("Gone", Vec3(3, 0, 3));
+    const ObjectRef gone_ref(&gone);
+    world.destroy_immediate(&gone);
+    GameObject& a = object("A", Vec3(-6, 0, 0));
+    ai->WalkPoints = {gone_ref, ObjectRef(&a)};
+    ai->colliders = {ObjectRef(), gone_ref, ObjectRef(hitbox)};
+    ai->GoToNextWalkingPoint();  // a removed walk point sends him nowhere but counts as passed
+    EXPECT_EQ(ai->WalkDestinationPoints, 1);
+    ai->GoToNextWalkingPoint();
+    ASSERT_TRUE(agent->destination().has_value());
+    EXPECT_NEAR(agent->destination()->x, -6.0f, 0.5f);
+    ai->Damage(100);
+    EXPECT_EQ(deaths->calls, 1);
+    EXPECT_FALSE(hitbox->active_self());
+
+    // A gunman without animator, agent or spawn point: hits, shots and steps do nothing harmful.
+    GameObject& bare = object("Bare", Vec3(-10, 0, -10));
+    auto* lone = bare.add_component<game::ShootingAI>();
+    lone->Health = 20;
+    frames(1);
+    lone->threat = true;
+    lone->detected = true;
+    lone->instBullet();
+    lone->playHowlSound();
+    lone->Damage(5);
+    frames(3);
+    lone->Damage(50);
+    EXPECT_TRUE(lone->is_dead());
+    EXPECT_EQ(world.find("/Bullet"), nullptr);
 }
 
 TEST_F(Gunman, AnUnreachableWalkPointEndsItsWaitAtTheNearestReachablePlace) {

@@ -320,6 +320,37 @@ def fix_paths(value, old, new):
             fix_paths(v, old, new)
 
 
+def hero_health_bar():
+    """The hero's health across the top left of the HUD, so a fight can be read at a glance."""
+    bar = "/Canvas/HeroHealth"
+    return {"name": "HeroHealth", "components": [
+        {"type": "rect_transform", "anchor_min": [0, 1], "anchor_max": [0, 1], "position": [40, -36],
+         "size": [320, 22], "pivot": [0, 1]},
+        {"type": "image"},
+        {"type": "image_style", "color": [0.05, 0.05, 0.08, 0.75]},
+        {"type": "slider", "min": 0, "max": 100, "value": 100},
+        {"type": "slider_style", "fill": ref(bar + "/Fill")},
+        {"type": "health_slider", "character": ref("/Hero", "hero_controller"), "slider": ref(bar, "slider")},
+    ], "children": [
+        {"name": "Fill", "components": [
+            {"type": "rect_transform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+            {"type": "image"},
+            {"type": "image_style", "color": [0.2, 0.85, 0.3, 0.95]}]},
+        {"name": "Label", "components": [
+            {"type": "rect_transform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+            {"type": "text_label", "text": "HERO"},
+            {"type": "text_style", "font_size": 16, "color": [1, 1, 1, 1], "alignment": "middle_center"}]},
+    ]}
+
+
+def ensure_hud(objects):
+    for o in objects:
+        if o["name"] == "Canvas":
+            children = o.setdefault("children", [])
+            if not any(c["name"] == "HeroHealth" for c in children):
+                children.append(hero_health_bar())
+
+
 def write_yard():
     path = os.path.join(CONTENT, "scenes", "EnemyYard.json")
     mine = yard_objects()
@@ -339,6 +370,7 @@ def write_yard():
             out.append(o)
     present = {o["name"] for o in existing}
     out.extend(o for o in mine if o["name"] not in placed and o["name"] not in present)
+    ensure_hud(out)
     write_json(path, {"objects": out})
 
 

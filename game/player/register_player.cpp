@@ -19,6 +19,7 @@
 #include "game/player/ShootingMode.hpp"
 #include "game/player/StompExplosion.hpp"
 #include "game/player/ThrowObject.hpp"
+#include "game/player/health_slider.hpp"
 #include "game/player/vCollisionMessage.hpp"
 
 namespace game {
@@ -43,6 +44,7 @@ void register_player_components() {
     register_ObjectThrow();
     register_ThrowObject();
     register_RagdollThrust();
+    register_health_slider();
     register_DURAROZOD_jump();
 }
 

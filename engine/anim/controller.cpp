@@ -100,7 +100,7 @@ class ControllerParser {
             for (size_t i = 0; i < states.size(); ++i) {
                 auto si = r_.at(i);
                 if (!states[i].is_object())
-                    r_.fail(std::string("expected object, got ") + JsonReader::kind(states[i]));
+                    r_.fail(std::string("expected a record, got ") + JsonReader::kind(states[i]));
                 auto sn = r_.at("name");
                 StateDef st;
                 st.name = r_.string(r_.member(states[i], "name"));

@@ -26,30 +26,12 @@ void JsonReader::fail(std::string_view reason) const {
     throw FormatError(file_, path(), std::string(reason));
 }
 
-const char* JsonReader::kind(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::object:
-            return "object";
-        case Json::value_t::array:
-            return "array";
-        case Json::value_t::string:
-            return "string";
-        case Json::value_t::boolean:
-            return "bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return "int";
-        case Json::value_t::number_float:
-            return "float";
-        default:
-            return "unknown";
-    }
+std::string JsonReader::kind(const Json& j) {
+    return json_kind_name(j);
 }
 
 void JsonReader::expect_object(const Json& j, std::initializer_list<std::string_view> allowed_keys) {
-    if (!j.is_object()) fail(std::string("expected object, got ") + kind(j));
+    if (!j.is_object()) fail(std::string("expected a record, got ") + kind(j));
     for (const auto& [key, value] : j.items()) {
         bool known = false;
         for (std::string_view k : allowed_keys) known = known || k == key;
@@ -61,7 +43,7 @@ void JsonReader::expect_object(const Json& j, std::initializer_list<std::string_
 }
 
 const Json& JsonReader::array(const Json& j) {
-    if (!j.is_array()) fail(std::string("expected array, got ") + kind(j));
+    if (!j.is_array()) fail(std::string("expected a list, got ") + kind(j));
     return j;
 }
 
@@ -150,7 +132,7 @@ std::string JsonReader::string_or(const Json& obj, std::string_view key, std::st
 }
 
 void JsonReader::expect_format(const Json& root, std::string_view format) {
-    if (!root.is_object()) fail(std::string("expected object, got ") + kind(root));
+    if (!root.is_object()) fail(std::string("expected a record, got ") + kind(root));
     const Json& f = member(root, "format");
     auto s = at("format");
     if (string(f) != format)

@@ -35,7 +35,7 @@ class JsonReader {
     std::string path() const;
     [[noreturn]] void fail(std::string_view reason) const;
 
-    static const char* kind(const Json& j);
+    static std::string kind(const Json& j);
 
     void expect_object(const Json& j, std::initializer_list<std::string_view> allowed_keys);
     const Json& array(const Json& j);

@@ -85,7 +85,7 @@ std::shared_ptr<const Timeline> Timeline::parse(std::string_view json_text, std:
     for (size_t ti = 0; ti < tracks.size(); ++ti) {
         auto st = r.at(ti);
         const Json& t = tracks[ti];
-        if (!t.is_object()) r.fail(std::string("expected object, got ") + JsonReader::kind(t));
+        if (!t.is_object()) r.fail(std::string("expected a record, got ") + JsonReader::kind(t));
         std::string type;
         {
             auto sk = r.at("type");

@@ -4,28 +4,6 @@
 
 namespace engine {
 
-std::string json_kind_name(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return "int";
-        case Json::value_t::number_float:
-            return "float";
-        case Json::value_t::string:
-            return "string";
-        case Json::value_t::array:
-            return "list";
-        case Json::value_t::object:
-            return "record";
-        default:
-            return "other";
-    }
-}
-
 bool asset_exists(const ContentSource& content, std::string_view path) {
     // "models/body_parts.gltf#chest" names one part of a file; the file is what must exist.
     path = path.substr(0, path.find('#'));

@@ -9,13 +9,13 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/registry.hpp"
 
 namespace engine {
 
-std::string json_kind_name(const Json& j);
 // Checks an asset reference ("kind/name") against the content, trying the usual extensions.
 bool asset_exists(const ContentSource& content, std::string_view path);
 void read_binding(Binding& out, const Json& j, ReadContext& ctx);

@@ -35,6 +35,28 @@ nlohmann::json parse_json_text(std::string_view text, int max_depth) {
     }
 }
 
+std::string json_kind_name(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "bool";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return "int";
+        case nlohmann::json::value_t::number_float:
+            return "float";
+        case nlohmann::json::value_t::string:
+            return "string";
+        case nlohmann::json::value_t::array:
+            return "list";
+        case nlohmann::json::value_t::object:
+            return "record";
+        default:
+            return "other";
+    }
+}
+
 std::optional<nlohmann::json> try_parse_json_text(std::string_view text, std::string& error, int max_depth) {
     try {
         return parse_json_text(text, max_depth);

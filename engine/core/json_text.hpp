@@ -22,6 +22,10 @@ class JsonTextError : public std::runtime_error {
 // the library comes back as a JsonTextError, never as one of its own exceptions.
 nlohmann::json parse_json_text(std::string_view text, int max_depth = json_max_depth);
 
+// How error messages name a value's kind, the same for every file format: "null", "bool", "int",
+// "float", "string", "list" or "record".
+std::string json_kind_name(const nlohmann::json& j);
+
 // The same, with the reason in `error` instead of an exception.
 std::optional<nlohmann::json> try_parse_json_text(std::string_view text, std::string& error,
                                                   int max_depth = json_max_depth);

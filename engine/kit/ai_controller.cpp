@@ -9,7 +9,7 @@
 #include "engine/nav/nav_agent.hpp"
 #include "engine/physics/body.hpp"
 #include "engine/physics/physics_system.hpp"
-#include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/primitive_colliders.hpp"
 
 namespace engine {
 

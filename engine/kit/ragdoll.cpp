@@ -9,11 +9,10 @@
 #include "engine/kit/character.hpp"
 #include "engine/nav/nav_agent.hpp"
 #include "engine/physics/body.hpp"
-#include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/collision.hpp"
 #include "engine/physics/joints.hpp"
-#include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/primitive_colliders.hpp"
 
 namespace engine {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The physics module's public face.
 #include "engine/physics/body.hpp"
-#include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/collision.hpp"
@@ -10,4 +9,4 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/primitive_colliders.hpp"

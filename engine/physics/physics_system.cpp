@@ -4,11 +4,10 @@
 
 #include "engine/core/installers.hpp"
 #include "engine/physics/body.hpp"
-#include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/layer_collision.hpp"
-#include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/primitive_colliders.hpp"
 
 namespace engine {
 

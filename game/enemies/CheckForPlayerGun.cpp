@@ -4,7 +4,7 @@
 #include "engine/kit/ai_controller.hpp"
 #include "engine/kit/shooter_manager.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/primitive_colliders.hpp"
 
 namespace game {
 

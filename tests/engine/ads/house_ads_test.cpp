@@ -11,21 +11,13 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui.hpp"
+#include "tests/support/memory_content.hpp"
 
 using namespace engine;
 
 namespace {
 
-class MemoryContent : public ContentSource {
-  public:
-    std::map<std::string, std::string, std::less<>> files;
-    std::optional<std::string> read(std::string_view p) const override {
-        auto it = files.find(p);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(std::string_view p) const override { return files.count(std::string(p)) > 0; }
-};
+using test_support::MemoryContent;
 
 // One second of 8-bit mono silence.
 std::string wav_second() {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/memory_content.hpp"
+
 using namespace engine;
 
 namespace {
@@ -36,16 +38,7 @@ std::string wav(int rate, int channels, int frames, int16_t value) {
     return out;
 }
 
-class MemoryContent final : public ContentSource {
-  public:
-    std::map<std::string, std::string, std::less<>> files;
-    std::optional<std::string> read(std::string_view path) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(std::string_view path) const override { return files.find(path) != files.end(); }
-};
+using test_support::MemoryContent;
 
 class AudioOutput : public ::testing::Test {
   protected:

@@ -5,22 +5,13 @@
 #include "engine/core/registrar.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
+#include "tests/support/memory_content.hpp"
 
 using namespace engine;
 
 namespace {
 
-// Content held in memory, so each test states its files next to its checks.
-class MemoryContent : public ContentSource {
-  public:
-    std::map<std::string, std::string, std::less<>> files;
-    std::optional<std::string> read(std::string_view p) const override {
-        auto it = files.find(p);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(std::string_view p) const override { return files.count(std::string(p)) > 0; }
-};
+using test_support::MemoryContent;
 
 class Probe : public Component {
   public:

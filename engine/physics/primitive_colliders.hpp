@@ -1,4 +1,5 @@
 #pragma once
+// The two colliders whose shape is one number or vector beside the common fields.
 #include "engine/physics/collider.hpp"
 
 namespace engine {
@@ -12,6 +13,16 @@ class box_collider : public Collider {
     physics::Shape shape() const override;
 };
 
+class sphere_collider : public Collider {
+  public:
+    float radius = 0.5f;
+    void set_radius(float value);
+
+  protected:
+    physics::Shape shape() const override;
+};
+
 void register_box_collider();
+void register_sphere_collider();
 
 }  // namespace engine

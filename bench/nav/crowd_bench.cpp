@@ -97,6 +97,16 @@ void BM_CityCrowdStep_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CityCrowdStep_Baseline);
 
+// The same step timed per step rather than per agent, for the goal.
+void BM_CityCrowdStep_Step(benchmark::State& state) {
+    BM_CityCrowdStep(state);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CityCrowdStep_Step);
+
 }  // namespace
+
+// Per crowd step of 200 agents (the bench counts agents as items, so the goal is per step).
+HC_BENCH_GOAL({"navigation: 200 agents, one crowd step", "BM_CityCrowdStep_Step", "", 0.5, false, "ms"});
 
 HC_BENCH_MAIN();

@@ -69,7 +69,22 @@ struct NavCrowd::Agent {
     glm::vec3 destination{0.0f};
     mutable float remaining = 0.0f;
     mutable std::uint64_t remaining_tick = ~0ull;
+    // The corridor's whole straight path as last measured, and the length left from each corner,
+    // so the distance left is the way to the crowd's next corner plus what follows it.
+    mutable std::vector<float> path_corners;
+    mutable std::vector<float> path_left;
+    mutable dtPolyRef path_end_poly = 0;
+    mutable float path_target[3] = {0, 0, 0};
+    mutable int path_cursor = 0;
 };
+
+namespace {
+
+bool same_point(const float* a, const float* b) {
+    return dtVdistSqr(a, b) < 1e-8f;
+}
+
+}  // namespace
 
 NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, NavCrowdSettings settings)
     : mesh_(std::move(mesh)), settings_(settings) {
@@ -113,7 +128,7 @@ void NavCrowd::rebuild_crowd(int capacity) {
     avoid.gridSize = 33;
     avoid.adaptiveDivs = 7;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
+    avoid.adaptiveDepth = 2;
     state->crowd->setObstacleAvoidanceParams(0, &avoid);
     state_ = std::move(state);
 
@@ -407,7 +422,30 @@ float NavCrowd::remaining_distance(NavAgentId id) const {
     float end[3];
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
         const dtPathCorridor& c = ag->corridor;
+        if (ag->ncorners > 0) {
+            const float* next = &ag->cornerVerts[0];
+            // The next corner is on the path measured before while the corridor leads to the same
+            // place; past corners are skipped from where the last search ended.
+            const int count = static_cast<int>(a->path_left.size());
+            if (count > 0 && a->path_end_poly == c.getLastPoly() &&
+                same_point(a->path_target, c.getTarget())) {
+                for (int k = a->path_cursor; k < count; ++k) {
+                    if (!same_point(&a->path_corners[k * 3], next)) continue;
+                    a->path_cursor = k;
+                    a->remaining = dtVdist(ag->npos, next) + a->path_left[k];
+                    a->remaining_tick = tick_;
+                    return a->remaining;
+                }
+            }
+        }
         ncorners = m.straight_path(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners);
+        a->path_corners.assign(corners.begin(), corners.begin() + ncorners * 3);
+        a->path_left.assign(ncorners, 0.0f);
+        for (int i = ncorners - 2; i >= 0; --i)
+            a->path_left[i] = a->path_left[i + 1] + dtVdist(&corners[i * 3], &corners[(i + 1) * 3]);
+        a->path_end_poly = c.getLastPoly();
+        dtVcopy(a->path_target, c.getTarget());
+        a->path_cursor = 0;
     } else if (is_planning(ag->targetState) && ag->corridor.getPathCount() > 0) {
         // Not planned by the crowd yet: measure the path it is about to take.
         int npolys = 0;

@@ -6,13 +6,26 @@ namespace engine {
 
 QualityParams quality_params(int level) {
     switch (std::clamp(level, 0, quality_level_count - 1)) {
+        // Level 0 draws straight to the window: no effects, no multisampling, no shadows.
         case 0:
-            return {0, 0, 0, 0.0f, 0, 150.0f, 4, 32};
+            return {0, 0, 0, 0.0f, 0, 150.0f, 4, 32, {}};
+        // Level 1 smooths edges with the anti-aliasing effect (a full-screen pass) rather than
+        // multisampling, which costs far more on a software rasteriser; the cheap effects run.
         case 1:
-            return {1, 1024, 1, 60.0f, 2, 300.0f, 8, 64};
+            return {1, 1024, 1, 60.0f, 0, 300.0f, 8, 64, {true, true, true, false, false, false}};
         default:
-            return {2, 2048, 4, 100.0f, 4, 600.0f, 16, 128};
+            return {2, 2048, 4, 100.0f, 2, 600.0f, 16, 128, {true, true, true, true, true, true}};
     }
+}
+
+PostEffects effects_at(const QualityParams& q, const PostEffects& wanted) {
+    const PostEffects& can = q.effects;
+    return {wanted.bloom && can.bloom,
+            wanted.anti_aliasing && can.anti_aliasing,
+            wanted.vignette && can.vignette,
+            wanted.ambient_occlusion && can.ambient_occlusion,
+            wanted.screen_space_reflection && can.screen_space_reflection,
+            wanted.motion_blur && can.motion_blur};
 }
 
 }  // namespace engine

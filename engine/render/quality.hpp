@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/render_frame.hpp"
 
 namespace engine {
 
@@ -14,7 +15,12 @@ struct QualityParams {
     float draw_distance = 0;    // instances farther than this are not drawn
     int max_lights = 0;         // point and spot lights shading one frame
     int probe_size = 0;         // reflection cubemap face size
+    // The screen effects this level runs when the scene switches them on; the others are skipped.
+    PostEffects effects;
 };
+
+// The effects a frame asks for that its quality level runs.
+PostEffects effects_at(const QualityParams& q, const PostEffects& wanted);
 
 // Levels outside 0..2 are clamped.
 QualityParams quality_params(int level);

@@ -34,7 +34,7 @@ const CompositeProgram& Renderer::Impl::composite_program(uint32_t bits) {
 
 void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view,
                                const Mat4& view_proj) {
-    const PostEffects& fx = frame.post;
+    const PostEffects& fx = effects;
     const gl::Targets& t = targets;
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);

@@ -306,7 +306,8 @@ void Renderer::render(const RenderFrame& frame) {
     } else {
         gl::ensure_shadow_target(gl, r.targets, 0);
     }
-    const PostEffects& fx = frame.post;
+    r.effects = effects_at(q, frame.post);
+    const PostEffects& fx = r.effects;
     const bool any_effect = fx.bloom || fx.anti_aliasing || fx.vignette || fx.ambient_occlusion ||
                             fx.screen_space_reflection || fx.motion_blur;
     const bool direct = !any_effect && r.targets.actual_samples == 0;

@@ -165,6 +165,7 @@ struct Renderer::Impl {
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).
     void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
                     const Mat4& shadow_matrix, bool shadows, bool direct);
+    PostEffects effects;  // this frame's effects that its quality level runs
     void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj);
     const CompositeProgram& composite_program(uint32_t bits);
     void ui_pass(const UiDrawList& list);

@@ -376,7 +376,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, targets.msaa_fbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.scene_fbo);
         // Depth is resolved only for the effects that read it.
-        const PostEffects& fx = frame.post;
+        const PostEffects& fx = effects;
         const bool depth_read = fx.ambient_occlusion || fx.screen_space_reflection || fx.motion_blur;
         gl.BlitFramebuffer(0, 0, targets.width, targets.height, 0, 0, targets.width, targets.height,
                            GL_COLOR_BUFFER_BIT | (depth_read ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);

@@ -156,13 +156,42 @@ TEST(QualityLevels, BuyMoreAtEachStepAndClampOutsideTheRange) {
     EXPECT_EQ(q1.shadow_map_size, 1024);
     EXPECT_EQ(q2.shadow_map_size, 2048);
     EXPECT_EQ(q0.msaa_samples, 0);
-    EXPECT_EQ(q1.msaa_samples, 2);
-    EXPECT_EQ(q2.msaa_samples, 4);
+    EXPECT_EQ(q1.msaa_samples, 0);
+    EXPECT_EQ(q2.msaa_samples, 2);
     EXPECT_LT(q0.draw_distance, q1.draw_distance);
     EXPECT_LT(q1.draw_distance, q2.draw_distance);
     EXPECT_LT(q0.max_lights, q2.max_lights);
     EXPECT_EQ(quality_params(-3).level, 0);
     EXPECT_EQ(quality_params(9).level, 2);
+}
+
+TEST(QualityLevels, RunOnlyTheEffectsTheyAllow) {
+    const PostEffects all{true, true, true, true, true, true};
+    const PostEffects cheap{true, true, true, false, false, false};
+    const PostEffects heavy{false, false, false, true, true, true};
+    struct Case {
+        int level;
+        PostEffects wanted;
+        PostEffects runs;
+    };
+    const Case cases[] = {
+        {0, all, {}},
+        {1, all, cheap},
+        {2, all, all},
+        {1, heavy, {}},
+        {2, heavy, heavy},
+        {2, {}, {}},
+        {1, {false, true, false, false, false, false}, {false, true, false, false, false, false}},
+    };
+    auto same = [](const PostEffects& a, const PostEffects& b) {
+        return a.bloom == b.bloom && a.anti_aliasing == b.anti_aliasing && a.vignette == b.vignette &&
+               a.ambient_occlusion == b.ambient_occlusion &&
+               a.screen_space_reflection == b.screen_space_reflection && a.motion_blur == b.motion_blur;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_TRUE(same(effects_at(quality_params(c.level), c.wanted), c.runs));
+    }
 }
 
 }  // namespace

@@ -58,5 +58,25 @@ TEST_F(CityRender, QualityLevelsDiffer) {
     EXPECT_LT(stats[0].lights_used, stats[2].lights_used);
 }
 
+// Every effect switched on: the lowest level still draws straight to the window with no
+// full-screen pass, the middle one runs only the cheap effects, the top one all of them.
+TEST_F(CityRender, EffectsFollowTheQualityLevel) {
+    RenderFrame frame;
+    build_city(frame);
+    frame.post = {true, true, true, true, true, true};
+    uint32_t post_draws[3];
+    for (int level = 0; level < 3; ++level) {
+        frame.quality_level = level;
+        draw(frame, 320, 180);
+        post_draws[level] = renderer()->stats().post_draw_calls;
+    }
+    EXPECT_EQ(post_draws[0], 0u);
+    EXPECT_GT(post_draws[1], 0u);
+    EXPECT_GT(post_draws[2], 0u);
+    // Bloom (extract and four blurs), the composite and FXAA at level 1; the top level's
+    // composite also does occlusion, reflections and motion blur in the same pass.
+    EXPECT_EQ(post_draws[1], 7u);
+}
+
 }  // namespace
 }  // namespace hc_test

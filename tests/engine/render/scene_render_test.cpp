@@ -172,7 +172,7 @@ TEST_F(SceneRender, ShadowsComeWithQualityOne) {
 TEST_F(SceneRender, EachPostEffectChangesThePicture) {
     RenderFrame f;
     build_city(f);
-    f.quality_level = 0;
+    f.quality_level = 2;  // the level that runs every effect
     const Image base = draw(f, 320, 180);
     struct Case {
         const char* name;
@@ -204,7 +204,7 @@ TEST_F(SceneRender, EachPostEffectChangesThePicture) {
 TEST_F(SceneRender, MotionBlurSmearsWhenTheCameraMoves) {
     RenderFrame f;
     build_city(f);
-    f.quality_level = 0;
+    f.quality_level = 2;  // the level that runs motion blur
     f.post.motion_blur = true;
     draw(f, 320, 180);
     const Image still = draw(f, 320, 180);  // same camera as the frame before: nothing to smear

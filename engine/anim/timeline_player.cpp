@@ -35,9 +35,11 @@ class timeline_player::Applier final : public anim::TimelineSink {
     }
     void fire_signal(const anim::Signal& s) override {
         const auto index = static_cast<size_t>(&s - p_.asset_->signals().data());
-        // Copied: a binding may stop or restart this player, which resolves the bindings anew.
-        const std::vector<Binding> bindings = p_.signal_bindings_[index];
-        for (const Binding& b : bindings) b.invoke();
+        // Held, not copied: a binding may stop or restart this player, which resolves the bindings
+        // anew into a new list while this one finishes.
+        const std::shared_ptr<const std::vector<std::vector<Binding>>> all = p_.signal_bindings_;
+        if (!all || index >= all->size()) return;
+        for (const Binding& b : (*all)[index]) b.invoke();
     }
     void play_cue(const anim::AudioCue& cue) override {
         const auto index = static_cast<size_t>(&cue - p_.asset_->cues().data());
@@ -101,7 +103,7 @@ void timeline_player::resolve() {
     cue_targets_.clear();
     for (const auto& c : t.cues()) cue_targets_.push_back(target(c.target));
 
-    signal_bindings_.assign(t.signals().size(), {});
+    signal_bindings_ = std::make_shared<std::vector<std::vector<Binding>>>(t.signals().size());
     for (size_t s = 0; s < t.signals().size(); ++s)
         for (const anim::SignalBinding& sb : t.signals()[s].bindings) {
             Binding b;
@@ -135,7 +137,7 @@ void timeline_player::resolve() {
                     world().log().error(where + sb.component + " has no operation \"" + sb.operation +
                                         "\" taking " + arg_kind_name(b.arg.kind));
             }
-            signal_bindings_[s].push_back(std::move(b));
+            (*signal_bindings_)[s].push_back(std::move(b));
         }
 }
 

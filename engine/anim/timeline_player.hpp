@@ -47,7 +47,9 @@ class timeline_player : public Component {
     std::vector<char> saved_active_;
     std::vector<char> saved_;
     std::vector<ObjectRef> transform_targets_;
-    std::vector<std::vector<Binding>> signal_bindings_;
+    // Shared so that a signal's bindings stay alive while they run, even when one of them stops
+    // or restarts this player and the bindings are resolved anew.
+    std::shared_ptr<std::vector<std::vector<Binding>>> signal_bindings_;
     std::vector<ObjectRef> cue_targets_;
 };
 

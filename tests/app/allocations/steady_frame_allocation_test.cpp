@@ -1,0 +1,109 @@
+// Steady frames of the game allocate nothing from the heap in our code. Every allocation through
+// operator new is counted (the drivers, SDL, Bullet and Detour allocate with malloc and are not
+// counted); the count over N frames and over 2N frames, after the scene has settled, must be 0.
+// Set HC_ALLOC_TRACE=1 to print where each counted allocation came from.
+#include <execinfo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "app/runtime.hpp"
+
+namespace {
+bool counting = false;
+long allocations = 0;
+bool trace = false;
+
+void note_allocation() {
+    if (!counting) return;
+    ++allocations;
+    if (trace) {
+        counting = false;  // backtrace itself may allocate
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        const char line[] = "---- allocation\n";
+        write(2, line, sizeof line - 1);
+        backtrace_symbols_fd(frames, n, 2);
+        counting = true;
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    note_allocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    note_allocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    note_allocation();
+    const std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+long count_over(app::Runtime& rt, int frames) {
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < frames; ++i) rt.step();
+    counting = false;
+    return allocations;
+}
+
+struct Case {
+    const char* scene;
+    int settle_frames;  // past loading, first plans and start-up routines
+};
+
+TEST(SteadyFrames, AllocateNothingHeadless) {
+    trace = std::getenv("HC_ALLOC_TRACE") != nullptr;
+    const Case cases[] = {{"Envi", 600}, {"TestYard", 300}};
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("hc-alloc-test-" + std::to_string(getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        app::RuntimeOptions o;
+        o.content_dir = app::default_content_dir();
+        o.data_dir = data;
+        o.memory_prefs = true;
+        app::Runtime rt(o);
+        ASSERT_EQ(rt.startup_error(), "");
+        ASSERT_TRUE(rt.load_first_scene(c.scene));
+        for (int i = 0; i < c.settle_frames; ++i) rt.step();
+        const int n = 120;
+        EXPECT_EQ(count_over(rt, n), 0) << "over " << n << " frames";
+        EXPECT_EQ(count_over(rt, 2 * n), 0) << "over " << 2 * n << " frames";
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
+}  // namespace

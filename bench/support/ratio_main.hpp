@@ -26,6 +26,7 @@ struct Goal {
     bool at_least = false;  // ...or at least this
     std::string unit;       // "x" for ratios, "ns"/"ms" for times
     bool wall = false;      // wall time (waiting for a disk counts) instead of CPU time
+    std::string counter;    // when set, the value is the run's counter of that name
 };
 
 inline std::vector<Goal>& goals() {
@@ -51,7 +52,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // time also counts waiting for other processes.
             const double cpu = r.GetAdjustedCPUTime();
             const double to_ns = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            Times t{cpu, r.GetAdjustedRealTime() * to_ns, cpu * to_ns};
+            Times t{cpu, r.GetAdjustedRealTime() * to_ns, cpu * to_ns, {}};
             // Per item when the bench counts items (in the clock the bench chose).
             auto items = r.counters.find("items_per_second");
             if (items != r.counters.end() && items->second.value > 0)
@@ -62,6 +63,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 times_.emplace_back(name, cpu);
             else
                 at->second = cpu;
+            for (const auto& [cname, c] : r.counters) t.counters[cname] = c.value;
             per_item_[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -98,7 +100,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Goal& g : goals()) {
             double value = -1;
             auto a = per_item_.find(g.run);
-            if (g.baseline.empty()) {
+            if (!g.counter.empty()) {
+                if (a != per_item_.end() && a->second.counters.count(g.counter))
+                    value = a->second.counters.at(g.counter);
+            } else if (g.baseline.empty()) {
                 if (a != per_item_.end()) {
                     const double ns = g.wall ? a->second.wall_ns : a->second.cpu_ns;
                     value = g.unit == "ms" ? ns / 1e6 : g.unit == "us" ? ns / 1e3 : ns;
@@ -123,6 +128,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         double cpu;      // in the run's own unit, for the ratio list
         double wall_ns;  // per item or per iteration
         double cpu_ns;
+        std::map<std::string, double> counters;
     };
     std::vector<std::pair<std::string, double>> times_;
     std::map<std::string, Times> per_item_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -51,6 +52,21 @@ bool is_web_address(std::string_view url) {
         return true;
     };
     return starts("http://") || starts("https://");
+}
+
+// curl words some failures with the time they took ("... port 9 after 27 ms: ..."); the game's log
+// must read the same on every run, so the timing is left out.
+std::string without_timings(std::string text) {
+    for (const char* unit : {" ms", " milliseconds"}) {
+        for (std::size_t at = text.find(" after "); at != std::string::npos;
+             at = text.find(" after ", at + 1)) {
+            std::size_t digits = at + 7, end = digits;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            if (end > digits && text.compare(end, std::strlen(unit), unit) == 0)
+                text.erase(at, end + std::strlen(unit) - at);
+        }
+    }
+    return text;
 }
 
 std::string failure(const std::string& url, const std::string& why) {
@@ -247,7 +263,7 @@ struct DownloadManager::impl {
                 why = "it did not finish within " + seconds_text(options.transfer_timeout) + " (" +
                       std::to_string(t.body.size()) + " bytes received)";
             else
-                why = t.curl_error[0] ? t.curl_error : curl_easy_strerror(code);
+                why = without_timings(t.curl_error[0] ? t.curl_error : curl_easy_strerror(code));
             access::fail(r, failure(r.url(), why));
             return;
         }

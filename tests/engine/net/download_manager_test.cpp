@@ -272,6 +272,8 @@ TEST_F(DownloadTest, FaultsFailClearlyAndNothingIsCached) {
         bool matched = false;
         for (const auto& word : c.error_any_of) matched |= r->error().find(word) != std::string::npos;
         EXPECT_TRUE(matched) << c.url << ": " << r->error();
+        // The log reads the same on every run: no time a failure took.
+        EXPECT_EQ(r->error().find(" ms"), std::string::npos) << r->error();
         EXPECT_FALSE(m.is_cached(c.url, 1)) << c.url;
     }
     EXPECT_TRUE(cache_files().empty());

@@ -2,7 +2,7 @@
 """Writes content/scenes/CombatYard.json: the test yard's hero, camera, managers and controls in a
 crowd of enemies of every kind (kit AI thugs, melee thugs, gunmen), with a car, a crate to throw,
 an older throwable barrel, and a monster boss whose weakness hands over to its jump cut scene.
-Run from the repository root after changing the yard, the hero or the enemy templates."""
+Run it after changing the yard, the hero or the enemy templates."""
 import copy
 import json
 import os
@@ -168,10 +168,12 @@ objects.append({"name": "GamePlay", "children": [
 ]})
 
 # The boss, a monster thug across the yard, its patrol points and its jump cut scene.
-boss = renamed(monster, "ThugMonster", "Boss")
+# It stands with the play world, so while its double jumps in the cut scene it is not seen twice.
+boss = renamed(monster, "ThugMonster", "GamePlay/Boss")
+boss["name"] = "Boss"
 boss["position"] = [0, 0, 24]
 boss["rotation"] = [0, 180, 0]
-objects.append(boss)
+next(o for o in objects if o["name"] == "GamePlay")["children"].append(boss)
 objects += [
     {"name": "BossPoints", "children": [{"name": "P1", "position": [-6, 0, 24]}, {"name": "P2", "position": [6, 0, 24]}]},
     {"name": "BossPointsNew", "children": [{"name": "P1", "position": [-6, 0, 14]}, {"name": "P2", "position": [6, 0, 14]}]},
@@ -187,7 +189,7 @@ objects += [
     {"name": "BossFight", "components": [{
         "type": "DURAROZOD_jump",
         "JumpCutScene": {"ref": "/Director", "component": "timeline_player"},
-        "enemyAI": {"ref": "/Boss", "component": "EnemyAI"},
+        "enemyAI": {"ref": "/GamePlay/Boss", "component": "EnemyAI"},
         "minHealthForJump": 120,
         "cutsceneObject": {"ref": "/BossCutscene"},
         "GamePlayObjects": {"ref": "/GamePlay"},

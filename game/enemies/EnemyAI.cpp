@@ -12,10 +12,6 @@
 
 namespace game {
 
-void EnemyAI::start() {
-    // The ragdoll variant's thrust component belongs to the copy made at death (death()).
-}
-
 void EnemyAI::on_trigger_enter(engine::Collider& other) {
     const engine::GameObject& o = other.game_object();
     if (o.compare_tag("HeroHand")) {

@@ -72,7 +72,8 @@ class EnemyAI : public engine::Component {
     bool isDie = false;
     bool detectOnce = false;
     bool isHitByPower = false;
-    // The thrust component of the ragdoll copy made at death; it carries how the enemy died.
+    // The thrust component of the ragdoll copy made at death, found on the copy rather than at the
+    // start step (a template has no components to point at); it carries how the enemy died.
     engine::Handle<RagdollThrust> ragdollThrust;
     bool attackDelay = false;
     float attackDelayTime = 0.0f;
@@ -90,7 +91,6 @@ class EnemyAI : public engine::Component {
     engine::Handle<engine::slider> slider;
     bool once = false;
 
-    void start();
     void on_trigger_enter(engine::Collider& other);
 
     void playerDetected() { isPlayerDetect = true; }

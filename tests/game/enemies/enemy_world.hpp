@@ -92,13 +92,15 @@ struct Yard : testing::Test {
         e->deathSound = AssetRef{"sounds/death"};
         e->attackSound = AssetRef{"sounds/attack"};
         e->ragDoll = TemplateRef{"Ragdoll"};
-        for (const char* limb : {"RightHand", "LeftHand", "RightLeg", "LeftLeg"}) {
+        const std::pair<const char*, ObjectRef EnemyAI::*> limbs[] = {{"RightHand", &EnemyAI::rightHand},
+                                                                      {"LeftHand", &EnemyAI::leftHand},
+                                                                      {"RightLeg", &EnemyAI::rightLeg},
+                                                                      {"LeftLeg", &EnemyAI::leftLeg}};
+        for (const auto& [limb, field] : limbs) {
             GameObject& l = object(limb, Vec3(0, 1, 0.5f), &root);
             l.set_tag("EnemyHit");
             l.set_active(false);
-            ObjectRef& field = limb[0] == 'R' ? (limb[5] == 'H' ? e->rightHand : e->rightLeg)
-                                              : (limb[4] == 'H' ? e->leftHand : e->leftLeg);
-            field = l.ref();
+            e->*field = l.ref();
         }
         return *e;
     }

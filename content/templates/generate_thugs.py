@@ -9,11 +9,14 @@ controls are copied from the test yard only when the yard lacks them, so edits m
 
 Bones follow anim/rigs/humanoid.json (y up, facing +z, left is +x). The look lives here and in the
 materials/thug_*.json and materials/monster_*.json colours; the code knows nothing of it.
-Run it again after changing anything below and commit the output.
+Run it again after changing anything below and commit the output; it ends by running the art
+pass (tools/art/restyle_characters.py) over what it wrote, which gives the limbs their body parts.
 """
 import copy
 import json
 import os
+import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -194,9 +197,9 @@ def thug(root="Thug", look="thug", position=None, rotation=None, state="Idle", w
         "rightLeg": ref(limb["RightFoot"]),
         "leftLeg": ref(limb["LeftFoot"]),
         "audioSource": ref(me, "audio_source"),
-        "deathSound": {"asset": "sounds/roar" if monster else "sounds/punch"},
+        "deathSound": {"asset": "sounds/death_monster" if monster else "sounds/death"},
         "attackSound": {"asset": "sounds/punch"},
-        "hitSound": {"asset": "sounds/punch"},
+        "hitSound": {"asset": "sounds/hit"},
         "slider": ref(me + "/HealthBar", "slider"),
     }
     if target:
@@ -384,6 +387,11 @@ def main():
             m["_EmissionColor"] = emission
         write_json(os.path.join(CONTENT, "materials", name + ".json"), m)
     write_yard()
+    restyle = os.path.join(CONTENT, "..", "tools", "art", "restyle_characters.py")
+    if os.path.exists(restyle):
+        written = [os.path.join(HERE, n + ".json") for n in ("Thug", "ThugMonster", "ThugRagdoll")]
+        subprocess.run([sys.executable, restyle] + written + [os.path.join(CONTENT, "scenes", "EnemyYard.json")],
+                       check=True)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_manager.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,8 @@ namespace engine {
 
 namespace {
 // Components checked per frame by a background load: large scenes spread over several frames.
-constexpr std::size_t components_per_frame = 32;
+// A time-budgeted load checks this many components between looks at the clock.
+constexpr std::size_t components_per_slice = 16;
 
 std::string stem_of(const std::string& path) {
     return std::filesystem::path(path).stem().string();
@@ -186,6 +188,24 @@ bool SceneManager::advance(SceneLoad& op, std::size_t budget) {
     return op.stage_ == 3;
 }
 
+bool SceneManager::advance_in_budget(SceneLoad& op) {
+    // Reading and parsing take a frame each; checking components goes on while the budget lasts.
+    if (op.stage_ != 2 || budget_.seconds <= 0)
+        return advance(op, budget_.components > 0 || budget_.seconds > 0 ? budget_.components : 32);
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t checked = 0;
+    for (;;) {
+        const std::size_t slice = budget_.components > 0
+                                      ? std::min(components_per_slice, budget_.components - checked)
+                                      : components_per_slice;
+        if (advance(op, slice) || op.failed_) return op.stage_ == 3;
+        checked += slice;
+        if (budget_.components > 0 && checked >= budget_.components) return false;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (spent.count() >= budget_.seconds) return false;
+    }
+}
+
 void SceneManager::activate(SceneLoad& op) {
     if (op.mode_ == LoadMode::single) {
         for (const auto& s : scenes_) world_.destroy_scene(s.id);
@@ -225,7 +245,7 @@ void SceneManager::run(World&, Phase phase) {
             if (advance(*op, SIZE_MAX)) activate(*op);
         } else {
             if (phase != Phase::scene_activation) continue;
-            const bool ready = op->stage_ == 3 || advance(*op, components_per_frame);
+            const bool ready = op->stage_ == 3 || advance_in_budget(*op);
             if (ready && op->allow_scene_activation) activate(*op);
         }
     }

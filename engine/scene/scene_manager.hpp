@@ -22,6 +22,14 @@ struct SceneInfo {
 // Scenes: the build list, loading (single or additive, at once or in the background), the active
 // scene, unloading, scenes from bundles, and templates. It is the world's TemplateSpawner and
 // runs in the scene-activation and end-of-frame phases.
+// How much a background load checks per frame. Headless runs count components, so the same
+// content loads over the same frames on every machine and logs stay identical; a window gives
+// loading a slice of each frame's time instead, however fast the machine is.
+struct LoadBudget {
+    std::size_t components = 512;  // at most this many components checked a frame (0: no limit)
+    double seconds = 0;            // when above 0: stop checking once this much time has gone
+};
+
 class SceneManager final : public System, public TemplateSpawner {
   public:
     explicit SceneManager(World& world);
@@ -51,6 +59,8 @@ class SceneManager final : public System, public TemplateSpawner {
     const SceneInfo* find_scene(std::string_view name) const;
     bool is_loaded(std::string_view name) const { return find_scene(name) != nullptr; }
     bool busy() const { return !pending_.empty(); }
+    void set_load_budget(LoadBudget budget) { budget_ = budget; }
+    const LoadBudget& load_budget() const { return budget_; }
 
     // Bundles: their scenes load by name; removing one destroys every object loaded from it.
     uint64_t add_bundle(std::shared_ptr<const ContentSource> content,
@@ -80,6 +90,7 @@ class SceneManager final : public System, public TemplateSpawner {
     std::shared_ptr<SceneLoad> make_load(std::string_view name, int build_index, LoadMode mode,
                                          uint64_t only_bundle = 0);
     bool advance(SceneLoad& op, std::size_t budget);
+    bool advance_in_budget(SceneLoad& op);
     void activate(SceneLoad& op);
     void fail(SceneLoad& op, const std::string& error);
     const Blueprint* template_blueprint(std::string_view name);
@@ -90,6 +101,7 @@ class SceneManager final : public System, public TemplateSpawner {
     SceneId active_ = 0;
     SceneId next_id_ = 1;
     std::vector<std::shared_ptr<SceneLoad>> pending_;
+    LoadBudget budget_;
     std::vector<BundleEntry> bundles_;
     uint64_t next_bundle_ = 1;
     std::map<std::string, std::unique_ptr<Blueprint>, std::less<>> templates_;

@@ -199,6 +199,7 @@ TEST_F(Scenes, TwoSingleLoadsInOneFrameLeaveTheLastScene) {
 }
 
 TEST_F(Scenes, HeldActivationStopsAtExactlyNineTenths) {
+    scenes->set_load_budget({32, 0});  // 200 objects take several frames
     auto op = scenes->load_async("Big");
     ASSERT_NE(op, nullptr);
     op->allow_scene_activation = false;

@@ -42,7 +42,7 @@ void style_text(engine::GameObject& o, float size, engine::Vec4 color) {
 // screen that takes every tap, the creative in the middle with its title under it, the countdown
 // in the top right corner and, once the advert may be closed, the close button beside it.
 void lay_out_advert_overlay(engine::GameObject& root) {
-    root.add_component<engine::canvas>()->sort_order = 100;
+    root.add_component<engine::canvas>()->sort_order = engine::overlay_sort_order;
     root.add_component<engine::image>();
     root.add_component<engine::image_style>()->color = {0.02f, 0.03f, 0.06f, 0.94f};
     if (engine::GameObject* o = root.find_child("Creative")) {

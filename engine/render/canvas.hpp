@@ -14,6 +14,10 @@ class canvas : public Component {
     int sort_order = 0;
 };
 
+// Canvases at or above this order are overlays (a full-screen advert): they cover the waypoint
+// markers, which the scene's own canvases do not.
+inline constexpr int overlay_sort_order = 100;
+
 void register_canvas();
 
 }  // namespace engine

@@ -123,8 +123,7 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
         p.refresh_requested = false;
     }
 
-    ui_.build(frame.ui, screen, texture_loader_);
-    add_waypoints(frame, screen);
+    ui_.build(frame.ui, screen, texture_loader_, [&](UiDrawList&) { add_waypoints(frame, screen); });
 }
 
 TextureId RenderSystem::sprite(const Component* owner, int slot, const std::string& path) {

@@ -105,13 +105,17 @@ Vec4 UiLayer::button_tint(GameObject& object, const Parts& parts) const {
     return s.normal_color;
 }
 
-void UiLayer::build(UiDrawList& out, Vec2 screen, const TextureLoader& textures) {
+void UiLayer::build(UiDrawList& out, Vec2 screen, const TextureLoader& textures,
+                    const std::function<void(UiDrawList&)>& under_overlays) {
     out.clear();
     drawn_hits_.swap(hits_);
     hits_.clear();
     overrides_.clear();
     canvases_.clear();
-    if (!canvas_) return;
+    if (!canvas_) {
+        if (under_overlays) under_overlays(out);
+        return;
+    }
     for (Component* c : world_.components_of(*canvas_)) {
         if (!c->is_active_and_enabled()) continue;
         // A canvas inside another canvas is drawn as part of the outer one.
@@ -123,12 +127,18 @@ void UiLayer::build(UiDrawList& out, Vec2 screen, const TextureLoader& textures)
     std::stable_sort(canvases_.begin(), canvases_.end(), [](const Component* a, const Component* b) {
         return static_cast<const canvas*>(a)->sort_order < static_cast<const canvas*>(b)->sort_order;
     });
+    bool under_done = false;
     for (Component* c : canvases_) {
         const canvas& cv = *static_cast<canvas*>(c);
+        if (!under_done && cv.sort_order >= overlay_sort_order) {
+            if (under_overlays) under_overlays(out);
+            under_done = true;
+        }
         const float scale = canvas_scale(screen, cv.reference_resolution, cv.match);
         const UiRect surface{0, 0, screen.x / scale, screen.y / scale};
         visit(c->game_object(), surface, scale, true, nullptr, textures, out);
     }
+    if (!under_done && under_overlays) under_overlays(out);
 }
 
 void UiLayer::visit(GameObject& object, const UiRect& parent, float scale, bool is_root, ObjectRef control,

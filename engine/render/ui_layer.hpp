@@ -27,7 +27,10 @@ class UiLayer {
 
     explicit UiLayer(World& world);
 
-    void build(UiDrawList& out, Vec2 screen, const TextureLoader& textures);
+    // `under_overlays` adds what goes above the scene's canvases but under the overlays
+    // (canvases of `overlay_sort_order` and up); it is called once, even with no overlay.
+    void build(UiDrawList& out, Vec2 screen, const TextureLoader& textures,
+               const std::function<void(UiDrawList&)>& under_overlays = {});
 
     // Pointer events in window pixels (origin top left). Each returns true when the pointer is on
     // the UI, so the game should not also take it (a tap on a button is not a shot).

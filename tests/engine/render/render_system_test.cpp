@@ -185,6 +185,23 @@ TEST_F(RenderCollect, WaypointMarkersPointAtTheirTargets) {
     EXPECT_EQ(collect().ui.commands().size(), with_marker - 1) << "nothing left to point at";
 }
 
+TEST_F(RenderCollect, WaypointMarkersStayUnderAnOverlay) {
+    GameObject* holder = game.world.create_object("Marker");
+    holder->add_component<waypoint_marker>()->target = ObjectRef(&game.object("/House"));
+    GameObject* overlay = game.world.create_object("Advert");
+    overlay->add_component<canvas>()->sort_order = overlay_sort_order;
+    overlay->add_component<image>();
+    const RenderFrame f = collect();
+    ASSERT_GE(f.ui.commands().size(), 2u);
+    const UiCommand& top = f.ui.commands().back();
+    EXPECT_EQ(top.rect, (UiRect{0, 0, 1280, 720})) << "the advert covers everything, the marker too";
+    const UiCommand& marker = f.ui.commands()[f.ui.commands().size() - 2];
+    EXPECT_LT(marker.rect.w, 100.0f) << "the marker comes just before the overlay";
+
+    overlay->get_component<canvas>()->sort_order = overlay_sort_order - 1;
+    EXPECT_LT(collect().ui.commands().back().rect.w, 100.0f) << "below overlays a canvas is covered by markers";
+}
+
 TEST(RenderScenes, RejectAnUnknownLightKind) {
     RenderWorld game;
     EXPECT_NE(game.scenes.check_scene("BadLight").find("laser"), std::string::npos)

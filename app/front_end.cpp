@@ -100,7 +100,10 @@ namespace {
 
 class WindowPresenter final : public FramePresenter {
   public:
-    WindowPresenter(engine::World& world, const engine::WindowOptions& options) : session_(world, options) {}
+    // Frames are drawn only for the pictures asked for, so a scenario runs at headless speed.
+    WindowPresenter(engine::World& world, const engine::WindowOptions& options) : session_(world, options) {
+        session_.set_draw_each_step(false);
+    }
 
     void step(engine::World& world, double dt) override {
         events_.clear();
@@ -112,6 +115,7 @@ class WindowPresenter final : public FramePresenter {
     }
 
     bool save_screenshot(const std::string& path, std::string& error) override {
+        session_.draw_now();
         return session_.save_now(path, error);
     }
 

@@ -18,9 +18,14 @@ class WindowSession::DrawPhase final : public System {
   public:
     DrawPhase(Renderer& renderer, RenderSystem& scene) : renderer_(renderer), scene_(scene) {}
 
-    void run(World& world, Phase) override {
+    void draw() {
         scene_.collect(frame_, Vec2(float(renderer_.width()), float(renderer_.height())));
         renderer_.render(frame_);
+    }
+
+    void run(World& world, Phase) override {
+        if (!each_step_) return;
+        draw();
         if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
             if (renderer_.save_png(shot_->path)) {
                 world.log().info("screenshot of frame " + std::to_string(world.time().frame()) +
@@ -33,6 +38,7 @@ class WindowSession::DrawPhase final : public System {
     }
 
     std::optional<ScreenshotRequest> shot_;
+    bool each_step_ = true;
 
   private:
     Renderer& renderer_;
@@ -105,6 +111,14 @@ void WindowSession::request_screenshot(const ScreenshotRequest& request) {
 
 bool WindowSession::screenshot_pending() const {
     return draw_->shot_.has_value();
+}
+
+void WindowSession::set_draw_each_step(bool on) {
+    draw_->each_step_ = on;
+}
+
+void WindowSession::draw_now() {
+    draw_->draw();
 }
 
 bool WindowSession::save_now(const std::string& path, std::string& error) {

@@ -32,6 +32,11 @@ class WindowSession {
     bool screenshot_pending() const;
     // Saves what the last frame drew, now; false with `error` set when it cannot be written.
     bool save_now(const std::string& path, std::string& error);
+    // Whether every world step draws (the default). Off, only draw_now() draws: a scenario that
+    // wants a few pictures runs at headless speed.
+    void set_draw_each_step(bool on);
+    // Draws the world as it is now, without stepping it.
+    void draw_now();
 
   private:
     class DrawPhase;

@@ -158,6 +158,11 @@ def visit(o, path, in_canvas):
         if here == "/Canvas/Background" and img is not None and not img.get("sprite"):
             img["sprite"] = {"asset": "sprites/ui/menu_background"}
             style["color"] = [1, 1, 1, 1]
+        elif name in ("Store", "Loading", "LoadingScreen") and img is not None and not img.get("sprite") \
+                and colour[3] >= 0.99 and is_dark(colour):
+            # Full-screen pages over the city picture, dimmed so their contents stand out.
+            img["sprite"] = {"asset": "sprites/ui/menu_background"}
+            style["color"] = [0.42, 0.44, 0.56, 1]
         elif name.startswith("Level") and name[5:].isdigit() and "/LevelSelect/" in here and comp(o, "button"):
             style_level_card(o, int(name[5:]))
         elif name == "ProgressLock" and img is not None and not img.get("sprite"):

@@ -199,7 +199,8 @@ TEST_F(RenderCollect, WaypointMarkersStayUnderAnOverlay) {
     EXPECT_LT(marker.rect.w, 100.0f) << "the marker comes just before the overlay";
 
     overlay->get_component<canvas>()->sort_order = overlay_sort_order - 1;
-    EXPECT_LT(collect().ui.commands().back().rect.w, 100.0f) << "below overlays a canvas is covered by markers";
+    EXPECT_LT(collect().ui.commands().back().rect.w, 100.0f)
+        << "below overlays a canvas is covered by markers";
 }
 
 TEST(RenderScenes, RejectAnUnknownLightKind) {

@@ -1,6 +1,6 @@
-// The whole city frame headless: the game's "Envi" scene with everything it runs (traffic, lamps,
-// buildings, enemies, the hero, physics, navigation), after it has settled. Each frame's CPU time is
-// taken on its own so the median can be reported; the baseline is an empty world's frame.
+// The whole city frame headless: the game's "Envi" scene with level 1 inside it and everything it runs
+// (traffic, lamps, buildings, enemies, the hero, physics, navigation), after it has settled. Each frame's CPU
+// time is taken on its own so the median can be reported; the baseline is an empty world's frame.
 #include <time.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "app/runtime.hpp"
 #include "bench/support/ratio_main.hpp"
+#include "engine/scene/scene_manager.hpp"
 
 namespace {
 
@@ -29,6 +30,11 @@ void run_frames(benchmark::State& state, const char* scene) {
         state.SkipWithError("the scene did not load");
         return;
     }
+    // The game plays a level inside the city: its hero, enemies and HUD.
+    if (scene && !rt.scenes().load("Level1", engine::LoadMode::additive)) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
     for (int i = 0; i < 600; ++i) rt.step();  // loading, first plans, start-up routines
     std::vector<double> frames;
     frames.reserve(1 << 16);
@@ -43,7 +49,9 @@ void run_frames(benchmark::State& state, const char* scene) {
         state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
         state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
     }
-    state.counters["objects"] = static_cast<double>(rt.world().roots().size());
+    std::size_t objects = 0;
+    rt.world().for_each_object([&](engine::GameObject&) { ++objects; });
+    state.counters["objects"] = static_cast<double>(objects);
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -57,7 +65,7 @@ void BM_CityFrame_Baseline(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CityFrame_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond);
 
 HC_BENCH_GOAL({"whole city frame headless, median", "BM_CityFrame", "", 2, false, "ms", false, "median_ms"});
 

@@ -113,6 +113,6 @@ BENCHMARK(BM_WriteInt_Baseline)->UseRealTime();
 }  // namespace
 
 HC_BENCH_GOAL({"preference read", "BM_ReadInt", "", 30, false, "ns"});
-HC_BENCH_GOAL({"preference write, durable (wall time)", "BM_WriteInt", "", 1, false, "ms", true});
+HC_BENCH_GOAL({"preference write, durable (wall time)", "BM_WriteInt/real_time", "", 1, false, "ms", true});
 
 HC_BENCH_MAIN();

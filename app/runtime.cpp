@@ -12,6 +12,7 @@
 #include "engine/nav/nav.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/menu/settings_handlers.hpp"
 
 namespace app {
 
@@ -82,6 +83,8 @@ Runtime::~Runtime() {
 }
 
 bool Runtime::load_first_scene(const std::string& name_or_index) {
+    // The player's stored quality, frame-rate and sound choices hold from the first frame on.
+    game::settings::apply_stored(*world_);
     bool ok;
     char* end = nullptr;
     long index = std::strtol(name_or_index.c_str(), &end, 10);

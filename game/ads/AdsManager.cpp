@@ -3,6 +3,7 @@
 #include "engine/ads/ads.hpp"
 #include "engine/core/registrar.hpp"
 #include "game/ads/InterstitialAdScene.hpp"
+#include "game/ads/adverts_removed.hpp"
 #include "game/ads/menu_ads.hpp"
 #include "game/menu/saved_prefs.hpp"
 
@@ -54,11 +55,12 @@ void AdsManager::showAds(AdCompany gamePlayAd) {
             ShowKilnRewardVideo();
             break;
         case AdCompany::KilnVideo:
+            if (interstitials_removed(world())) break;
             if (!ShowKilnADS())
                 if (auto* holder = interstitialAdScene.get()) holder->ShowInterstitial();
             break;
         case AdCompany::AdmobInter:
-            ShowKilnADS();
+            if (!interstitials_removed(world())) ShowKilnADS();
             break;
         default:
             world().log().info("Error");

@@ -1,6 +1,7 @@
 #include "game/ads/InterstitialAdScene.hpp"
 
 #include "engine/core/registrar.hpp"
+#include "game/ads/adverts_removed.hpp"
 
 namespace game {
 
@@ -34,7 +35,7 @@ void InterstitialAdScene::RequestInterstitial() {
 }
 
 void InterstitialAdScene::ShowInterstitial() {
-    if (!loaded) return;
+    if (!loaded || interstitials_removed(world())) return;
     interstitialAd->show();
     loaded = false;
 }

@@ -3,6 +3,7 @@
 #include "engine/ads/ads.hpp"
 #include "engine/core/registrar.hpp"
 #include "game/ads/AdsManager.hpp"
+#include "game/ads/adverts_removed.hpp"
 #include "game/menu/saved_prefs.hpp"
 
 namespace game {
@@ -47,7 +48,7 @@ void menu_ads::start() {
 }
 
 void menu_ads::update() {
-    if (singleton_removed() || displayedOnce(world())) return;
+    if (singleton_removed() || displayedOnce(world()) || interstitials_removed(world())) return;
     switch (menuAd) {
         case AdCompany::AdmobInter:
         case AdCompany::KilnVideo:

@@ -10,9 +10,9 @@
 namespace game {
 
 void MainMenuScript::start() {
-    // The menu always starts with sound, whatever "sound" holds.
-    if (auto* audio = world().service<engine::AudioSystem>()) audio->set_paused(false);
     auto& p = prefs(world());
+    // The menu starts with the stored sound choice: silent only when "sound" is 1.
+    if (auto* audio = world().service<engine::AudioSystem>()) audio->set_paused(p.get_int(keys::sound) == 1);
     if (isDeleteAll) p.delete_all();
     if (p.get_int(keys::NoAds) == 1) set_shown(NoAdsButtonToOff, false);
     if (!p.has_key(keys::first)) p.set_int(keys::first, 1);

@@ -1,5 +1,6 @@
 #include "game/menu/settings_handlers.hpp"
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "game/common/objects.hpp"
 
@@ -63,6 +64,29 @@ void set_sound_off(engine::World& world, const Panel& panel, bool off) {
     prefs(world).set_int(keys::sound, off ? 1 : 0);
     set_shown(off ? panel.SoundOnn : panel.SoundOfff, false);
     set_shown(off ? panel.SoundOfff : panel.SoundOnn, true);
+}
+
+std::optional<int> stored_quality_level(int stored) {
+    switch (stored) {
+        case 1:
+        case 4:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+void apply_stored(engine::World& world) {
+    auto& p = prefs(world);
+    if (auto level = stored_quality_level(p.get_int(keys::QualitySettings)))
+        world.platform().set_quality_level(*level, true);
+    const int fps = p.get_int(keys::FPS);
+    if (fps == 60 || fps == 30) world.platform().set_target_frame_rate(fps);
+    if (auto* audio = world.service<engine::AudioSystem>()) audio->set_paused(p.get_int(keys::sound) == 1);
 }
 
 }  // namespace game::settings

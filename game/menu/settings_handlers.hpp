@@ -89,4 +89,13 @@ void set_frame_rate(engine::World& world, const Panel& panel, int fps);
 // Stores "sound" (1 off, 0 on) and swaps the sound indicators. Pausing is the caller's.
 void set_sound_off(engine::World& world, const Panel& panel, bool off);
 
+// The engine quality level of a stored "QualitySettings": 1 low → 0, 2 medium → 1, 3 high → 2,
+// 4 potato (the lowest) → 0; nothing for any other value.
+std::optional<int> stored_quality_level(int stored);
+
+// The player's stored choices applied as the game starts, before the first frame: quality level
+// from "QualitySettings", the frame-rate cap from "FPS" (60 or 30), and sound from "sound" (1 holds
+// the global audio pause). Where nothing usable is stored the engine's defaults stay, with sound on.
+void apply_stored(engine::World& world);
+
 }  // namespace game::settings

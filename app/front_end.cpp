@@ -92,8 +92,11 @@ int run_window(Runtime& runtime, const std::string& first_scene, long long frame
         ads->set_auto_close(false);
         ads->set_overlay_decorator(lay_out_advert_overlay);
     }
-    return engine::run_window_loop(runtime.world(), options,
-                                   [&] { return runtime.load_first_scene(first_scene); });
+    return engine::run_window_loop(runtime.world(), options, [&] {
+        const bool ok = runtime.load_first_scene(first_scene, true);
+        if (!ok) std::cerr << first_scene_failure(runtime) << "\n";
+        return ok;
+    });
 }
 
 namespace {

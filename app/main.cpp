@@ -1,4 +1,5 @@
 // herocity: the game, in a window or headless, and the scenario console.
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -77,7 +78,13 @@ int main(int argc, char** argv) {
             return app::window_available() ? 0 : 1;
         } else if (a == "--frames") {
             if (!need_value(i, argc, argv, value)) return 2;
-            frames = std::atoll(value.c_str());
+            char* end = nullptr;
+            errno = 0;
+            frames = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno == ERANGE || frames < 1) {
+                std::cerr << "--frames needs a whole number of frames, 1 or more (got \"" << value << "\")\n";
+                return 2;
+            }
             frames_set = true;
         } else if (a == "--dt") {
             if (!need_value(i, argc, argv, value)) return 2;
@@ -130,6 +137,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!screenshot.empty() && (headless || !scenario_file.empty())) {
+        std::cerr << "--screenshot needs a window: it cannot be taken with --headless or --scenario\n";
+        return 2;
+    }
+
     if (!scenario_file.empty()) {
         std::ifstream in(scenario_file);
         if (!in) {
@@ -152,13 +164,17 @@ int main(int argc, char** argv) {
             std::cerr << rt.startup_error() << "\n";
             return 2;
         }
-        if (quality >= 0) rt.world().platform().set_quality_level(quality);
+        if (quality >= 0) rt.choose_quality_level(quality);
         if (scenario_window) return app::run_scenario_in_window(rt, scenario, first_scene, std::cout);
         app::ScenarioResult r = scenario.run(rt, first_scene, std::cout);
         return r.exit_code;
     }
 
     if (!headless && !app::window_available()) {
+        if (!screenshot.empty()) {
+            std::cerr << "no display available: --screenshot needs a window\n";
+            return 2;
+        }
         std::cerr << "no display available: running headless\n";
         headless = true;
     }
@@ -169,10 +185,10 @@ int main(int argc, char** argv) {
         std::cerr << rt.startup_error() << "\n";
         return 2;
     }
-    if (quality >= 0) rt.world().platform().set_quality_level(quality);
+    if (quality >= 0) rt.choose_quality_level(quality);
     if (!headless) return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot);
-    if (!rt.load_first_scene(first_scene)) {
-        std::cerr << "the first scene \"" << first_scene << "\" did not load (see the log)\n";
+    if (!rt.load_first_scene(first_scene, true)) {
+        std::cerr << app::first_scene_failure(rt) << "\n";
         return 1;
     }
     for (long long f = 0; f < frames && !rt.world().platform().quit_requested(); ++f) rt.step();

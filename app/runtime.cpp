@@ -12,6 +12,8 @@
 #include "engine/nav/nav.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/loading/current_level.hpp"
+#include "game/menu/saved_prefs.hpp"
 #include "game/menu/settings_handlers.hpp"
 
 namespace app {
@@ -82,19 +84,58 @@ Runtime::~Runtime() {
     world_->clear();
 }
 
-bool Runtime::load_first_scene(const std::string& name_or_index) {
+bool Runtime::load_first_scene(const std::string& name_or_index, bool as_player_starts) {
     // The player's stored quality, frame-rate and sound choices hold from the first frame on.
     game::settings::apply_stored(*world_);
-    bool ok;
+    if (chosen_quality_ >= 0) world_->platform().set_quality_level(chosen_quality_);
+    first_scene_error_.clear();
     char* end = nullptr;
     long index = std::strtol(name_or_index.c_str(), &end, 10);
-    if (!name_or_index.empty() && end && *end == '\0')
-        ok = scenes_->load(static_cast<int>(index));
-    else
-        ok = scenes_->load(name_or_index);
+    const bool by_index = !name_or_index.empty() && end && *end == '\0';
+    const int build_index = by_index ? static_cast<int>(index) : scenes_->build_index_of(name_or_index);
+    std::string name = by_index ? (build_index >= 0 && build_index < int(scenes_->build_list().size())
+                                       ? scenes_->build_list()[build_index]
+                                       : std::string())
+                                : name_or_index;
+    if (name.empty() || build_index < 0) {
+        first_scene_error_ = "\"" + name_or_index + "\": the build has no such scene (" +
+                             world_->content().describe("build.json") + ")";
+        world_->log().error("first scene " + first_scene_error_);
+        return false;
+    }
+    // A level needs its environment: start it as the level selection does.
+    if (as_player_starts && game::is_level_scene(*scenes_, build_index) &&
+        scenes_->build_index_of("Envi") >= 0) {
+        prefs_->set_int(game::keys::LoadGame, build_index);
+        world_->log().info("level \"" + name + "\" starts inside \"Envi\"");
+        name = "Envi";
+    }
+    const bool ok = scenes_->load(name);
     // Requested loads happen in the end-of-frame phase; run it now, before the first frame.
     scenes_->run(*world_, engine::Phase::end_of_frame);
-    return ok && scenes_->active_scene() != nullptr;
+    if (ok && scenes_->active_scene() != nullptr) return true;
+    std::string why = scenes_->check_scene(name);
+    if (why.empty()) why = "it did not load";
+    first_scene_error_ = "\"" + name + "\": " + why;
+    world_->log().error("first scene " + first_scene_error_);
+    return false;
+}
+
+void Runtime::choose_quality_level(int level) {
+    chosen_quality_ = level;
+    world_->platform().set_quality_level(level);
+}
+
+std::string first_scene_failure(const Runtime& rt) {
+    std::string text = "the first scene " + rt.first_scene_error();
+    const std::filesystem::path log = rt.log_path();
+    if (!log.empty()) text += " (log: " + log.string() + ")";
+    return text;
+}
+
+std::filesystem::path Runtime::log_path() const {
+    if (!log_file_) return {};
+    return options_.data_dir / "logs" / "last-run.log";
 }
 
 void Runtime::step() {

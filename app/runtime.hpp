@@ -49,8 +49,16 @@ class Runtime {
     // An error text when the content's build list is unusable (the game cannot start).
     const std::string& startup_error() const { return startup_error_; }
 
-    // Loads a scene before the first frame, as the game does at start-up.
-    bool load_first_scene(const std::string& name_or_index);
+    // Loads a scene before the first frame, as the game does at start-up. With `as_player_starts`
+    // (the executable's --scene) a level scene starts the way the menu starts it: "LoadGame" :=
+    // its build index, then the environment "Envi"; tests and scenarios load it as it is.
+    bool load_first_scene(const std::string& name_or_index, bool as_player_starts = false);
+    // A quality level chosen on the command line: set now, and kept over the stored choice.
+    void choose_quality_level(int level);
+    // Why the first scene did not load: which scene and the reason; empty after a good start.
+    const std::string& first_scene_error() const { return first_scene_error_; }
+    // The log file of this run (empty when the run keeps no log file).
+    std::filesystem::path log_path() const;
     void step();
     void set_dt(double dt) { options_.dt = dt; }
     // The window a scenario plays in, or nullptr (headless).
@@ -70,8 +78,13 @@ class Runtime {
     std::unique_ptr<engine::AudioSystem> audio_;
     std::string startup_error_;
     FramePresenter* presenter_ = nullptr;
+    std::string first_scene_error_;
+    int chosen_quality_ = -1;
     std::unique_ptr<std::ofstream> log_file_;
 };
+
+// The one line that says which first scene did not load, why, and where the log is.
+std::string first_scene_failure(const Runtime& runtime);
 
 // Registers every engine and game component type (once per process; repeated calls are harmless).
 void register_all_components();

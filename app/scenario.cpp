@@ -348,7 +348,8 @@ uint64_t Scenario::seed(uint64_t fallback) const {
 ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::ostream& out) {
     ScenarioResult result;
     bool started = false;
-    int expects = 0, failed = 0;
+    // Failed expects, and commands that could not be carried out (no such object, operation...).
+    int expects = 0, failed = 0, errors = 0;
     auto word = [](const std::string& w) { return w[0] == '\x01' ? w.substr(1) : w; };
     auto quoted = [](const std::string& w) { return !w.empty() && w[0] == '\x01'; };
     // The console holds buttons as one more source of the world's controls (one source per world,
@@ -365,8 +366,11 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
     auto ensure_started = [&] {
         if (started) return;
         started = true;
-        if (!rt.load_first_scene(first_scene))
-            out << name_ << ": first scene \"" << first_scene << "\" did not load\n";
+        if (!rt.load_first_scene(first_scene)) {
+            ++errors;
+            out << name_ << ": first scene \"" << first_scene << "\" did not load: " << rt.first_scene_error()
+                << "\n";
+        }
     };
 
     for (const ScenarioLine& line : lines_) {
@@ -375,7 +379,7 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
         const std::string& cmd = a[0];
         const std::string at = name_ + ":" + std::to_string(line.number) + ": ";
         auto failure = [&](const std::string& why) {
-            ++failed;
+            ++(cmd == "expect" ? failed : errors);
             result.messages.push_back(at + why);
             out << at << why << "\n";
         };
@@ -567,8 +571,10 @@ ScenarioResult Scenario::run(Runtime& rt, const std::string& first_scene, std::o
             }
         }
     }
-    out << name_ << ": " << expects << " expects, " << failed << " failures\n";
-    result.exit_code = failed ? 1 : 0;
+    out << name_ << ": " << expects << " expects, " << failed << " failures";
+    if (errors) out << ", " << errors << " commands failed";
+    out << "\n";
+    result.exit_code = failed || errors ? 1 : 0;
     return result;
 }
 

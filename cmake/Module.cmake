@@ -20,7 +20,9 @@ function(hc_test name)
   target_compile_definitions(${name} PRIVATE
     HC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HC_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Value-parameterised cases are named by their instantiation's name generator, never by the
+  # bytes of their parameter, so names stay the same between builds and can be picked with -R.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
 # hc_bench(NAME SOURCES... [LIBS targets...])

@@ -5,13 +5,33 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 namespace {
+
+// Whether any sound output can be there: a chosen SDL audio driver, ALSA's device nodes, or a
+// PulseAudio or PipeWire server.
+bool sound_device_present() {
+    std::error_code ec;
+    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        const std::filesystem::path dir(run);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return false;
+}
 
 // A clip in the output format: interleaved stereo floats. Never changed once loaded, and kept
 // until the backend goes, so the callback may read it without a lock.
@@ -153,8 +173,8 @@ struct SdlAudioBackend::Impl final : System {
             return nullptr;
         }
         SDL_AudioCVT cvt;
-        const int built =
-            SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS, 2, frequency);
+        const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
+                                            AUDIO_F32SYS, 2, frequency);
         if (built < 0) {
             world.log().warning("audio: cannot convert clip " + path + ": " + SDL_GetError());
             SDL_FreeWAV(buffer);
@@ -308,6 +328,12 @@ struct SdlAudioBackend::Impl final : System {
     }
 
     void open() {
+        if (!sound_device_present()) {
+            // Probing anyway only fills the terminal with the sound libraries' own errors.
+            std::cerr << "no sound device: the game plays without sound\n";
+            world.log().warning("audio: no sound device; the game stays silent");
+            return;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             world.log().warning(std::string("audio: no sound output (") + SDL_GetError() +
                                 "); the game stays silent");

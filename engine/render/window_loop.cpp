@@ -118,6 +118,10 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         std::cerr << "the run ended before the screenshot frame\n";
         code = 1;
     }
+    if (code == 0 && !session->screenshot_failure().empty()) {
+        std::cerr << session->screenshot_failure() << "\n";
+        code = 1;
+    }
     return code;
 }
 

@@ -31,7 +31,8 @@ class WindowSession::DrawPhase final : public System {
                 world.log().info("screenshot of frame " + std::to_string(world.time().frame()) +
                                  " saved to " + shot_->path);
             } else {
-                world.log().error("screenshot: " + renderer_.last_error());
+                failure_ = "screenshot to " + shot_->path + " failed: " + renderer_.last_error();
+                world.log().error(failure_);
             }
             shot_.reset();
         }
@@ -39,6 +40,7 @@ class WindowSession::DrawPhase final : public System {
 
     std::optional<ScreenshotRequest> shot_;
     bool each_step_ = true;
+    std::string failure_;
 
   private:
     Renderer& renderer_;
@@ -119,6 +121,10 @@ void WindowSession::set_draw_each_step(bool on) {
 
 void WindowSession::draw_now() {
     draw_->draw();
+}
+
+const std::string& WindowSession::screenshot_failure() const {
+    return draw_->failure_;
 }
 
 bool WindowSession::save_now(const std::string& path, std::string& error) {

@@ -30,6 +30,8 @@ class WindowSession {
     // Saves the picture of the next drawn frame at or after `request.frame`.
     void request_screenshot(const ScreenshotRequest& request);
     bool screenshot_pending() const;
+    // Why the requested screenshot could not be saved; empty when it was, or is still to come.
+    const std::string& screenshot_failure() const;
     // Saves what the last frame drew, now; false with `error` set when it cannot be written.
     bool save_now(const std::string& path, std::string& error);
     // Whether every world step draws (the default). Off, only draw_now() draws: a scenario that

@@ -6,6 +6,7 @@
 
 #include "app/scenario.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace {
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"stick jump 0 0\n", "t.scn:1: stick takes move|look X Y"},
                       Malformed{"dt 0\n", "t.scn:1: dt takes a positive number"},
                       Malformed{"call /A b\n", "t.scn:1: call takes 3 to 4 arguments, got 2"},
-                      Malformed{"screenshot\n", "t.scn:1: screenshot takes 1 arguments, got 0"}));
+                      Malformed{"screenshot\n", "t.scn:1: screenshot takes 1 arguments, got 0"}),
+    [](const auto& info) { return hc_test::case_name(info.param.message, info.index); });
 
 app::RuntimeOptions options() {
     app::RuntimeOptions o;

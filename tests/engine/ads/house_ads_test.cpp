@@ -11,6 +11,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/memory_content.hpp"
 
 using namespace engine;
@@ -150,6 +151,17 @@ struct OutcomeCase {
     double ends_after;  // seconds after the show
 };
 
+const char* outcome_name(AdOutcome o) {
+    switch (o) {
+        case AdOutcome::finished:
+            return "finished";
+        case AdOutcome::skipped:
+            return "skipped";
+        default:
+            return "failed";
+    }
+}
+
 class HouseAdsOutcome : public HouseAdsTest, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(HouseAdsOutcome, ReportsTheResultOnceThroughTheCallbackAndTheListeners) {
@@ -184,7 +196,10 @@ TEST_P(HouseAdsOutcome, ReportsTheResultOnceThroughTheCallbackAndTheListeners) {
 INSTANTIATE_TEST_SUITE_P(Outcomes, HouseAdsOutcome,
                          testing::Values(OutcomeCase{AdOutcome::finished, ShowResult::finished, true, 2.0},
                                          OutcomeCase{AdOutcome::skipped, ShowResult::skipped, true, 1.0},
-                                         OutcomeCase{AdOutcome::failed, ShowResult::failed, false, 0.1}));
+                                         OutcomeCase{AdOutcome::failed, ShowResult::failed, false, 0.1}),
+                         [](const auto& info) {
+                             return hc_test::case_name(outcome_name(info.param.outcome), info.index);
+                         });
 
 TEST_F(HouseAdsTest, ShowingWhenNotReadyFailsOnTheNextFrame) {
     ads->show(recording());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "anim_test_support.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace anim_test {
 namespace {
@@ -106,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimatorConditionModes,
                                            ConditionCase{"kind", "not_equal", "0", 0, 0, false},
                                            ConditionCase{"kind", "not_equal", "0", 0, -1, true},
                                            ConditionCase{"kind", "greater", "1", 0, 2, true},
-                                           ConditionCase{"kind", "less", "1", 0, 1, false}));
+                                           ConditionCase{"kind", "less", "1", 0, 1, false}),
+                         [](const auto& info) {
+                             return hc_test::case_name(
+                                 std::string(info.param.parameter) + " " + info.param.mode, info.index);
+                         });
 
 TEST(AnimatorTransitions, AllConditionsOfATransitionMustHold) {
     const char* json = R"({"format": "animator_controller",

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "anim_test_support.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace anim_test {
 namespace {
@@ -65,8 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimContentParameters,
                                            ParamCase{"anim/gunman", "isShoot", ParameterType::bool_},
                                            ParamCase{"anim/gunman", "isGetHit", ParameterType::bool_},
                                            ParamCase{"anim/gunman", "isDeath", ParameterType::bool_},
-                                           ParamCase{"anim/gunman", "GetUpFromBack",
-                                                     ParameterType::trigger}));
+                                           ParamCase{"anim/gunman", "GetUpFromBack", ParameterType::trigger}),
+                         [](const auto& info) {
+                             return hc_test::case_name(
+                                 std::string(info.param.controller) + " " + info.param.name, info.index);
+                         });
 
 TEST(AnimContent, NamedStatesAndLayersTheGameLooksFor) {
     const auto enemy = content().controller("anim/enemy");

@@ -11,6 +11,7 @@
 #include "engine/controls/virtual_button.hpp"
 #include "engine/controls/virtual_stick.hpp"
 #include "engine/core/installers.hpp"
+#include "tests/support/case_name.hpp"
 
 using namespace engine;
 
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Defaults, KeyMapping,
                                            KeyCase{Key::f, "stomp"}, KeyCase{Key::r, "rage"},
                                            KeyCase{Key::t, "throw"}, KeyCase{Key::e, "A"},
                                            KeyCase{Key::escape, "pause"}, KeyCase{Key::p, "pause"},
-                                           KeyCase{Key::android_back, "pause"}));
+                                           KeyCase{Key::android_back, "pause"}),
+                         [](const auto& info) { return hc_test::case_name(info.param.button, info.index); });
 
 struct PadCase {
     GamepadButton pad;
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PadCase{GamepadButton::a, "jump"}, PadCase{GamepadButton::x, "punch"},
                       PadCase{GamepadButton::b, "glide"}, PadCase{GamepadButton::y, "rage"},
                       PadCase{GamepadButton::right_shoulder, "throw"},
-                      PadCase{GamepadButton::left_shoulder, "A"}, PadCase{GamepadButton::start, "pause"}));
+                      PadCase{GamepadButton::left_shoulder, "A"}, PadCase{GamepadButton::start, "pause"}),
+    [](const auto& info) { return hc_test::case_name(info.param.button, info.index); });
 
 struct MoveCase {
     std::vector<Key> held;
@@ -172,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{{Key::d}, {1, 0}}, MoveCase{{Key::up}, {0, 1}}, MoveCase{{Key::left}, {-1, 0}},
                       MoveCase{{Key::w, Key::d}, {d, d}}, MoveCase{{Key::down, Key::a}, {-d, -d}},
                       MoveCase{{Key::w, Key::s}, {0, 0}}, MoveCase{{Key::w, Key::up}, {0, 1}},
-                      MoveCase{{Key::w, Key::up, Key::right}, {d, d}}));
+                      MoveCase{{Key::w, Key::up, Key::right}, {d, d}}),
+    [](const auto& info) { return hc_test::case_name(testing::PrintToString(info.param), info.index); });
 
 TEST_F(Mapper, MovingKeysLeaveTheOthersHeld) {
     mapper.handle(key_event(Key::w, true));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.hpp"
+
 using namespace engine;
 
 namespace {
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
             "dead zone applies to the length, not per axis", {-30, -40}, 100, 0.25f, {-0.2f, 0.26666667f}},
         DragCase{"no radius reads 0", {50, 0}, 0, 0, {0, 0}},
         DragCase{"a dead zone of 1 swallows everything", {100, 0}, 100, 1, {0, 0}},
-        DragCase{"a negative dead zone counts as none", {50, 0}, 100, -0.5f, {0.5f, 0}}));
+        DragCase{"a negative dead zone counts as none", {50, 0}, 100, -0.5f, {0.5f, 0}}),
+    [](const auto& info) { return hc_test::case_name(info.param.what, info.index); });
 
 TEST(StickMath, ClampToUnitCircleShortensOnlyLongVectors) {
     EXPECT_EQ(clamp_to_unit_circle(Vec2(0.3f, -0.4f)), Vec2(0.3f, -0.4f));

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "movement_yard.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace movement_test {
 namespace {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Movement, Ledge,
                          testing::Values(LedgeCase{"over the top", -0.5f, true},
                                          LedgeCase{"edge within reach", 0.15f, true},
                                          LedgeCase{"edge beyond reach", 0.25f, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) { return hc_test::case_name(info.param.what, info.index); });
 
 TEST_F(Yard, WallBesideTheHeroIsNoGround) {
     box("Wall", Vec3(0.35f, 2, 0), Vec3(0.1f, 4, 4));  // its face touches the capsule's side
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StrafeCase{"free with strafe", Locomotion::free_with_strafe, true, true},
                     StrafeCase{"strafe only", Locomotion::strafe_only, false, true},
                     StrafeCase{"free only ignores the flag", Locomotion::free_only, true, false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return hc_test::case_name(info.param.what, info.index); });
 
 TEST_F(Yard, JumpReachesItsHeightOnlyFromTheGround) {
     ground();
@@ -262,7 +263,9 @@ TEST_P(Cancel, TakesTenOffOnlyAboveTen) {
 INSTANTIATE_TEST_SUITE_P(Movement, Cancel,
                          testing::Values(CancelCase{24, 14}, CancelCase{14, 4}, CancelCase{10.5f, 0.5f},
                                          CancelCase{10, 10}, CancelCase{9, 9}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) {
+                             return hc_test::case_name(testing::PrintToString(info.param), info.index);
+                         });
 
 TEST_F(Yard, TheHeroIsTheLastOneWokenUntilDestroyed) {
     EXPECT_EQ(hero_controller::instance(world), nullptr);

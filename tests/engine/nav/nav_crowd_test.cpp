@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nav_test_scenes.hpp"
+#include "tests/support/case_name.hpp"
 
 using namespace engine;
 using nav_test::block_mesh;
@@ -100,7 +101,13 @@ TEST_P(NavCrowdStopping, HaltsAtTheStoppingDistance) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, NavCrowdStopping,
                          testing::Values(StopCase{0.0f, 3.5f}, StopCase{1.5f, 3.5f}, StopCase{4.0f, 3.5f},
-                                         StopCase{1.5f, 8.0f}));
+                                         StopCase{1.5f, 8.0f}),
+                         [](const auto& info) {
+                             return hc_test::case_name(
+                                 "stop " + std::to_string(int(info.param.stopping_distance * 10)) +
+                                     " speed " + std::to_string(int(info.param.speed * 10)),
+                                 info.index);
+                         });
 
 TEST(NavCrowd, StoppingDistanceAppliesToAMovedDestination) {
     NavCrowd crowd(open_floor_mesh());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nav_test_scenes.hpp"
+#include "tests/support/case_name.hpp"
 
 using namespace engine;
 using nav_test::block_mesh;
@@ -130,7 +131,13 @@ TEST_P(NavMeshSlope, WalkableBySlopeWhicheverWayItWinds) {
 INSTANTIATE_TEST_SUITE_P(Slopes, NavMeshSlope,
                          testing::Values(SlopeCase{0, false, true}, SlopeCase{0, true, true},
                                          SlopeCase{30, false, true}, SlopeCase{30, true, true},
-                                         SlopeCase{60, false, false}, SlopeCase{60, true, false}));
+                                         SlopeCase{60, false, false}, SlopeCase{60, true, false}),
+                         [](const auto& info) {
+                             return hc_test::case_name(
+                                 std::to_string(int(info.param.degrees)) +
+                                     (info.param.flipped ? " degrees flipped" : " degrees"),
+                                 info.index);
+                         });
 
 struct BoxCase {
     const char* name;
@@ -161,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Turned 45 degrees, a 2 m box reaches 2.8 m along the diagonal but not along the axis.
         BoxCase{"turned, corner", {{10, 1, 10}, {2, 1, 2}, 45}, {10, 0, 12.5f}, false},
         BoxCase{"turned, flat side", {{10, 1, 10}, {2, 1, 2}, 45}, {12.6f, 0, 12.6f}, true},
-        BoxCase{"unturned, corner", {{10, 1, 10}, {2, 1, 2}, 0}, {12.3f, 0, 12.3f}, false}));
+        BoxCase{"unturned, corner", {{10, 1, 10}, {2, 1, 2}, 0}, {12.3f, 0, 12.3f}, false}),
+    [](const auto& info) { return hc_test::case_name(info.param.name, info.index); });
 
 TEST(NavMesh, TilesJoinIntoOneMesh) {
     NavBuildSettings s;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_test_util.hpp"
+#include "tests/support/case_name.hpp"
 
 using namespace engine::physics;
 using namespace engine::physics::test;
@@ -32,6 +33,10 @@ TEST_P(WallHeight, StopsADrivenCapsule) {
     EXPECT_NEAR(glm::dot(w.rotation(hero), glm::quat(1, 0, 0, 0)), 1.0f, 1e-4f) << "it never turned";
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, WallHeight, ::testing::Values(2.0f, 4.0f, 6.0f, 20.0f));
+INSTANTIATE_TEST_SUITE_P(Heights, WallHeight, ::testing::Values(2.0f, 4.0f, 6.0f, 20.0f),
+                         [](const auto& info) {
+                             return hc_test::case_name("height " + std::to_string(int(info.param)),
+                                                       info.index);
+                         });
 
 }  // namespace

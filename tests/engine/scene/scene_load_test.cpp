@@ -5,6 +5,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/memory_content.hpp"
 
 using namespace engine;
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": -1e300}]}]})",
                 "/objects/0/components/0/value: integer out of range"},
         BadFile{R"({"objects": [{"name": "X", "components": [{"type": "test_probe", "value": 2.5}]}]})",
-                "/objects/0/components/0/value: expected int, got float"}));
+                "/objects/0/components/0/value: expected int, got float"}),
+    [](const auto& info) { return hc_test::case_name(info.param.message, info.index); });
 
 // A scene nested thousands of objects deep is refused while it is read, before any recursive walk
 // over it could run out of stack.

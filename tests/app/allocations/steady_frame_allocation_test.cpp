@@ -33,6 +33,12 @@ void note_allocation() {
 }
 }  // namespace
 
+// Every replacement below pairs malloc with free; GCC sees the free() of an inlined delete next to
+// the new that called malloc and warns of a mismatch that is not there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t n) {
     note_allocation();
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -71,8 +71,10 @@ def soak_level(binary, content, index, name, args, rng):
         with open(scn, "w") as f:
             f.write(scenario)
         env = dict(os.environ)
-        # A small quarantine keeps AddressSanitizer's own holding of freed memory out of the growth.
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=16:halt_on_error=1")
+        # A small quarantine keeps AddressSanitizer's own holding of freed memory (which fills up
+        # over the run) out of the growth; use after free is still caught within it.
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64:"
+                                       "halt_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         log_path = os.path.join(work, "out.log")
         with open(log_path, "w") as log:

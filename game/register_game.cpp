@@ -8,6 +8,7 @@
 #include "game/player/register_player.hpp"
 #include "game/session/register_session.hpp"
 #include "game/session/register_session_panels.hpp"
+#include "game/world/register_world.hpp"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void register_game_components() {
     register_missions_components();
     register_player_components();
     register_enemies_components();
+    register_world_components();
 }
 
 }  // namespace game

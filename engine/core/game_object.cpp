@@ -69,7 +69,17 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 void GameObject::mark_transform_dirty() {
     world_dirty_ = true;
     ++transform_version_;
+    for (TransformWatcher* w : watchers_) w->transform_changed(*this);
     for (GameObject* c : children_) c->mark_transform_dirty();
+}
+
+void GameObject::add_transform_watcher(TransformWatcher* watcher) {
+    if (std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end())
+        watchers_.push_back(watcher);
+}
+
+void GameObject::remove_transform_watcher(TransformWatcher* watcher) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());
 }
 
 void GameObject::set_local_position(Vec3 p) {

@@ -11,7 +11,19 @@ namespace engine {
 
 class World;
 class Component;
+class GameObject;
 struct TypeInfo;
+
+// Told at once whenever an object's world placement may have changed: its own move, a new parent
+// or an ancestor's move. Batched systems that keep placements in dense arrays use it instead of
+// reading every object each frame. A watcher must not add or remove watchers from the call.
+class TransformWatcher {
+  public:
+    virtual void transform_changed(GameObject& object) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
 
 // The scene set an object belongs to; the persistent set survives scene changes.
 using SceneId = uint32_t;
@@ -61,6 +73,8 @@ class GameObject {
     Vec3 inverse_transform_point(Vec3 world) const;
     // Bumps whenever the world placement of this object may have changed.
     uint32_t transform_version() const { return transform_version_; }
+    void add_transform_watcher(TransformWatcher* watcher);
+    void remove_transform_watcher(TransformWatcher* watcher);
 
     const std::vector<Component*>& components() const { return components_; }
     template <class T>
@@ -110,6 +124,7 @@ class GameObject {
     mutable Mat4 world_matrix_{1.0f};
     mutable bool world_dirty_ = true;
     uint32_t transform_version_ = 0;
+    std::vector<TransformWatcher*> watchers_;
 
   public:
     uint64_t bundle() const { return bundle_; }

@@ -174,6 +174,8 @@ bool evaluate_expression(Runtime& rt, const std::string& expr, std::string& valu
         engine::Component* c = find_component(*o, parts[0]);
         if (!c) return error = "no " + parts[0] + " at " + path, false;
         const engine::FieldInfo* f = c->type().find_field(parts[1]);
+        // "enabled" reads the component's own switch when the type keeps no field of that name.
+        if (!f && parts[1] == "enabled") return value = c->enabled() ? "1" : "0", true;
         if (!f) return error = parts[0] + " has no field " + parts[1], false;
         value = json_value_text(f->write(*c));
         return true;

@@ -6,7 +6,7 @@
 namespace engine {
 
 NavAgentParams nav_agent::params() const {
-    return {speed, acceleration, angular_speed, stopping_distance, radius, height};
+    return {speed, acceleration, angular_speed, stopping_distance, radius, height, avoidance};
 }
 
 void nav_agent::push_params() {
@@ -104,6 +104,7 @@ void register_nav_agent() {
         .field("stopping_distance", &nav_agent::stopping_distance)
         .field("radius", &nav_agent::radius)
         .field("height", &nav_agent::height)
+        .field("avoidance", &nav_agent::avoidance)
         .op("set_destination", overload<GameObject*>(&nav_agent::set_destination))
         .op("warp", overload<GameObject*>(&nav_agent::warp))
         .op("stop", &nav_agent::stop)

@@ -20,6 +20,7 @@ class nav_agent : public Component {
     float stopping_distance = 0.0f;
     float radius = 0.5f;
     float height = 2.0f;
+    bool avoidance = true;  // steer round other agents
 
     // False when the agent is disabled, off the mesh, or no mesh is near the target.
     bool set_destination(Vec3 target);

@@ -16,6 +16,9 @@ struct NavAgentParams {
     float stopping_distance = 0.0f;  // the agent stops this far along the path from its destination (m)
     float radius = 0.5f;
     float height = 2.0f;
+    // Steering round other agents. Agents that keep to their own lanes (road traffic) go without
+    // it: it is most of a crowd step's cost.
+    bool avoidance = true;
 
     bool operator==(const NavAgentParams&) const = default;
 };

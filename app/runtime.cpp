@@ -66,8 +66,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     w.set_service<engine::PreferenceStore>(prefs_.get());
     if (!options_.headless) w.platform().set_url_opener(desktop_url_opener(w.log()));
     scenes_ = std::make_unique<engine::SceneManager>(w);
-    // A window gives background loading 8 ms of each frame; headless runs count components.
-    if (!options_.headless) scenes_->set_load_budget({0, 0.008});
+    // A window gives background loading 8 ms of each frame; headless runs count components, enough
+    // a frame for the city's 25,000 to be checked in a few frames.
+    scenes_->set_load_budget(options_.headless ? engine::LoadBudget{4096, 0} : engine::LoadBudget{0, 0.008});
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);
     engine::install_modules(w);

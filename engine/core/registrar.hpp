@@ -17,6 +17,7 @@
 
 #include "engine/core/field_codec.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/step_checks.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -222,9 +223,49 @@ class Registrar {
 // Registers T under name. Registering again returns the same entry: fields and operations named
 // again replace their earlier entries and the rest stay, so a registration function may run more
 // than once and modules may add to a type registered elsewhere.
+namespace detail {
+
+// A member function named like a step must be that step, public and with the step's parameters
+// (a public field of that name is fine); a step
+// spelt another way (Update, lateUpdate) is refused outright.
+template <class T>
+constexpr void check_steps() {
+    static_assert(!has_misspelt_step<T>,
+                  "steps are spelt awake, on_enable, on_disable, start, update, fixed_update, "
+                  "after_animation, late_update, on_destroy, on_trigger_enter, on_trigger_exit, "
+                  "on_collision_enter");
+    static_assert(!declares_awake<T> || field_awake<T> || has_awake<T>,
+                  "step awake() must be public and take nothing");
+    static_assert(!declares_on_enable<T> || field_on_enable<T> || has_on_enable<T>,
+                  "step on_enable() must be public and take nothing");
+    static_assert(!declares_on_disable<T> || field_on_disable<T> || has_on_disable<T>,
+                  "step on_disable() must be public and take nothing");
+    static_assert(!declares_start<T> || field_start<T> || has_start<T>,
+                  "step start() must be public and take nothing");
+    static_assert(!declares_update<T> || field_update<T> || has_update<T>,
+                  "step update() must be public and take nothing");
+    static_assert(!declares_fixed_update<T> || field_fixed_update<T> || has_fixed_update<T>,
+                  "step fixed_update() must be public and take nothing");
+    static_assert(!declares_after_animation<T> || field_after_animation<T> || has_after_animation<T>,
+                  "step after_animation() must be public and take nothing");
+    static_assert(!declares_late_update<T> || field_late_update<T> || has_late_update<T>,
+                  "step late_update() must be public and take nothing");
+    static_assert(!declares_on_destroy<T> || field_on_destroy<T> || has_on_destroy<T>,
+                  "step on_destroy() must be public and take nothing");
+    static_assert(!declares_on_trigger_enter<T> || field_on_trigger_enter<T> || has_trigger_enter<T>,
+                  "step on_trigger_enter(Collider&) must be public");
+    static_assert(!declares_on_trigger_exit<T> || field_on_trigger_exit<T> || has_trigger_exit<T>,
+                  "step on_trigger_exit(Collider&) must be public");
+    static_assert(!declares_on_collision_enter<T> || field_on_collision_enter<T> || has_collision_enter<T>,
+                  "step on_collision_enter(const Collision&) must be public");
+}
+
+}  // namespace detail
+
 template <class T>
 Registrar<T> register_component(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
+    detail::check_steps<T>();
     TypeInfo* t = Registry::instance().add(std::move(name), typeid(T));
     t->make_storage = [] { return std::make_unique<detail::Pool<T>>(); };
     StepTable& s = t->steps;

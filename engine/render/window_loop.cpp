@@ -1,8 +1,5 @@
 #include "engine/render/window_loop.hpp"
 
-// The platform's input Event and the core's binding Event share a name, so this file includes no
-// core header that defines the latter (mesh_renderer.hpp, event.hpp).
-
 #include <chrono>
 #include <iostream>
 #include <optional>

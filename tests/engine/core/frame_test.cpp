@@ -234,7 +234,7 @@ TEST_F(FrameOrder, WorldPlacementFollowsTheParent) {
 namespace {
 
 class Twice : public engine::Component {
-public:
+  public:
     int a = 0, b = 0;
     void Op() {}
 };

@@ -31,7 +31,9 @@ class ControlsRuntime : public ::testing::Test {
         return o ? o->get_component<T>() : nullptr;
     }
 
-    app::Runtime rt{{.content_dir = HC_SOURCE_DIR "/tests/scenarios/controls/content", .memory_prefs = true}};
+    app::Runtime rt{{.content_dir = HC_SOURCE_DIR "/tests/scenarios/controls/content",
+                     .data_dir = {},
+                     .memory_prefs = true}};
 };
 
 TEST_F(ControlsRuntime, ConsoleSticksAndButtonsAreTheWorldsInput) {

@@ -86,6 +86,9 @@ void melee_manager::volume_touched(Collider& other) {
 }
 
 void melee_hit_box::on_trigger_enter(Collider& other) {
+    // Blows land on bodies, not on other volumes: an enemy's detection sphere or a zone around
+    // him would otherwise take the one blow the attack has for him and leave his body unhurt.
+    if (other.trigger) return;
     if (auto* m = game_object().get_component_in_parent<melee_manager>()) m->volume_touched(other);
 }
 

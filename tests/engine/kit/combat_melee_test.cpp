@@ -86,6 +86,24 @@ TEST_F(Melee, VolumeHurtsAnOpponentOncePerAttackAndNotOutsideAttacks) {
     EXPECT_FLOAT_EQ(foe.current_health, 60.0f);
 }
 
+TEST_F(Melee, BlowGoesToTheBodyNotToAVolumeAroundIt) {
+    // The foe's detection sphere: a wide trigger below him that the fist meets as well, made
+    // first so that its contact is reported before the body's.
+    GameObject& sense = object("Detection", Vec3(0, 0, 1.3f));
+    auto* sphere = sense.add_component<sphere_collider>();
+    sphere->set_radius(8.0f);
+    sphere->set_trigger(true);
+    frames(1);
+    character& foe = standing("Foe", Vec3(0, 0, 1.3f));
+    sense.set_parent(&foe.game_object());
+    frames(1);
+    ASSERT_TRUE(melee->begin_attack(false));
+    melee->hit_volumes_on();
+    frames(3);
+    EXPECT_FLOAT_EQ(foe.current_health, 90.0f);
+    EXPECT_EQ(melee->last_target.get(), &foe.game_object());
+}
+
 // Keeps the melee records it is handed.
 class attack_probe : public Component, public attack_receiver {
   public:

@@ -12,6 +12,7 @@
 #include "engine/kit/hero_controller.hpp"
 #include "engine/kit/hero_powers.hpp"
 #include "engine/kit/hide_after.hpp"
+#include "engine/kit/remove_when_dead.hpp"
 #include "engine/kit/melee_manager.hpp"
 #include "engine/kit/ragdoll.hpp"
 #include "engine/kit/shooter_manager.hpp"

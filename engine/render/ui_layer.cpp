@@ -238,6 +238,15 @@ bool UiLayer::covers(Vec2 at) const {
     return hit_at(at) != nullptr;
 }
 
+std::optional<Vec2> UiLayer::tap_point(const GameObject& control) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (it->control.get() != &control) continue;
+        const Vec2 centre(it->rect.x + it->rect.w * 0.5f, it->rect.y + it->rect.h * 0.5f);
+        if (control_at(centre) == &control) return centre;
+    }
+    return std::nullopt;
+}
+
 void UiLayer::drag(GameObject& control, Vec2 at) {
     const slider_style* s = control.get_component<slider_style>();
     if (!s) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class UiLayer {
     // is not a control covers the point).
     GameObject* control_at(Vec2 at) const;
     bool covers(Vec2 at) const;
+    // A point where a tap reaches `control` in the last built layout (its own rectangle, not
+    // covered by anything drawn above it), or nullopt when it is hidden or covered.
+    std::optional<Vec2> tap_point(const GameObject& control) const;
 
   private:
     struct Hit {

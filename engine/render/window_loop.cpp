@@ -60,6 +60,7 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
     }
     std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
+    float width = float(options.width), height = float(options.height);
     for (long long n = 0; code == 0 && (options.frames < 0 || n < options.frames); ++n) {
         events.clear();
         window->poll_events(events);
@@ -74,6 +75,8 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
                     break;
                 case EventType::window_resized:
                     renderer->resize(int(e.x), int(e.y));
+                    width = e.x;
+                    height = e.y;
                     break;
                 case EventType::focus_lost:
                     mapper.release_all();
@@ -105,6 +108,7 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         // A long stall (a debugger, a dragged window) must not turn into one huge game step.
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
+        if (options.before_step) options.before_step(ui, width, height);
         world.step(dt);
         window->swap();
         limiter.set_target_fps(world.platform().target_frame_rate());

@@ -5,6 +5,7 @@
 namespace engine {
 
 class World;
+class UiLayer;
 
 struct WindowLoopOptions {
     std::string title = "Hero City";
@@ -12,6 +13,9 @@ struct WindowLoopOptions {
     int height = 720;
     long long frames = -1;   // stop after this many frames; < 0 plays until quit
     std::string screenshot;  // "FRAME:FILE.png": save what the window shows at that frame
+    // Called once a frame after the device events and before the world steps, with the UI as the
+    // window last drew it and the window's size in pixels: a player program taps and steers here.
+    std::function<void(UiLayer& ui, float width, float height)> before_step;
 };
 
 // Plays a world in a window: device events go to the UI (hit-tested against what was drawn) and to

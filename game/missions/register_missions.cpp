@@ -5,6 +5,7 @@
 #include "game/missions/ObjectiveCompleteTask.hpp"
 #include "game/missions/TraningLevelDeathCount.hpp"
 #include "game/missions/TypeMessage.hpp"
+#include "game/missions/enable_event.hpp"
 #include "game/missions/nextObjetive.hpp"
 #include "game/missions/turnOffBomb.hpp"
 
@@ -18,6 +19,7 @@ void register_missions_components() {
     register_turnOffBomb();
     register_TypeMessage();
     register_DialogGenerator();
+    register_enable_event();
 }
 
 }  // namespace game

@@ -1,0 +1,650 @@
+#!/usr/bin/env python3
+"""Writes the mission level scenes, their cut-scene timelines and the menu's level list.
+
+Every level shares one hero, camera, HUD, pause/settings/game-over/mission-complete panels and
+controls, read from content_src/levels/base.json; this script adds each level's own mission:
+the objective tracker, enemy waves, markers, bomb, dialogue and the opening and ending cut scenes.
+The output is committed (content/scenes/LevelN.json, content/timelines/LevelN_*.json, the level
+list in content/scenes/MainMenu.json and content/build.json); run it again after changing either
+this script or base.json:  python3 tools/make_levels.py
+"""
+import copy
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+
+# Enemy kinds and the stored object each is made from. A kind whose template is not in
+# content/templates yet is built from the kit's own melee AI (see kit_enemy below).
+ENEMY_TEMPLATES = {"thug": "Thug", "gunman": "Gunman", "brute": "Brute", "pursuer": "Pursuer",
+                   "boss": "ThugMonster"}
+
+YELLOW = [0.98, 0.78, 0.2, 1.0]
+PANEL = [0.06, 0.08, 0.14, 0.92]
+BLUE = [0.18, 0.32, 0.62, 1.0]
+
+
+def ref(path, component=None):
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(target, component, operation, arg=None):
+    b = {"target": target, "component": component, "operation": operation}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def rect(anchor, position, size, pivot=None):
+    return {"type": "rect_transform", "anchor_min": anchor, "anchor_max": anchor,
+            "pivot": pivot or anchor, "position": position, "size": size}
+
+
+def text(name, anchor, position, size, label, font=26, color=None, align="middle_center", wrap=False):
+    style = {"type": "text_style", "font_size": font, "alignment": align}
+    if wrap:
+        style["wrap"] = True
+        style["rich_text"] = True
+    if color:
+        style["color"] = color
+    return {"name": name, "components": [rect(anchor, position, size),
+                                         {"type": "text_label", "text": label}, style]}
+
+
+def button(name, anchor, position, size, label, on_click, active=True):
+    o = {"name": name, "components": [
+        rect(anchor, position, size), {"type": "image"},
+        {"type": "image_style", "color": BLUE},
+        {"type": "button", "on_click": on_click},
+        {"type": "button_style", "pressed_color": [0.6, 0.6, 0.6, 1]}],
+        "children": [{"name": "Label", "components": [
+            {"type": "text_label", "text": label},
+            {"type": "text_style", "font_size": 24, "alignment": "middle_center"}]}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def box(name, position, size, material, collider=True, rotation=None):
+    comps = [{"type": "mesh_renderer", "mesh": "box", "material": {"asset": "materials/" + material}}]
+    if collider:
+        comps.append({"type": "box_collider"})
+    o = {"name": name, "position": position, "scale": size, "components": comps}
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def child(obj, name):
+    for c in obj.get("children", []):
+        if c["name"] == name:
+            return c
+    raise KeyError(name)
+
+
+def root(objs, name):
+    for o in objs:
+        if o["name"] == name:
+            return o
+    raise KeyError(name)
+
+
+def component(obj, type_name):
+    for c in obj["components"]:
+        if c["type"] == type_name:
+            return c
+    raise KeyError(type_name)
+
+
+def rewrite_paths(node, old, new):
+    """Absolute paths inside a copied object start at its new place."""
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if k in ("ref", "target") and isinstance(v, str) and (v == old or v.startswith(old + "/")):
+                node[k] = new + v[len(old):]
+            else:
+                rewrite_paths(v, old, new)
+    elif isinstance(node, list):
+        for v in node:
+            rewrite_paths(v, old, new)
+
+
+# ---------------------------------------------------------------------------------------------
+# Enemies
+
+def rig_body(base_objs, material):
+    """The hero's limb meshes under a Hips tree, for characters that move like him."""
+    hips = copy.deepcopy(child(root(base_objs, "Hero"), "Hips"))
+
+    def strip(o):
+        o["components"] = [c for c in o.get("components", []) if c["type"] == "mesh_renderer"]
+        for c in o["components"]:
+            c["material"] = {"asset": "materials/" + material}
+        o["children"] = [strip(c) for c in o.get("children", [])
+                         if c["name"] not in ("HitVolume", "Trail") and not c["name"].startswith("Pistol")]
+        return o
+    return strip(hips)
+
+
+KIT_KINDS = {
+    # kind: health, walk, chase, damage, interval, scale, material, detect
+    "thug": (40, 1.5, 3.5, 6, 2.0, 1.0, "facade_brick", 12),
+    "gunman": (35, 1.5, 3.0, 6, 1.8, 1.0, "steel", 16),
+    "brute": (80, 1.2, 2.6, 10, 3.0, 1.35, "bronze", 12),
+    "pursuer": (40, 2.0, 5.0, 6, 1.8, 1.0, "van", 30),
+    "boss": (180, 1.5, 3.4, 8, 2.4, 1.6, "stone", 40),
+}
+
+
+def kit_enemy(base_objs, kind, name, path, position, rotation_y):
+    health, walk, chase, damage, interval, scale, material, detect = KIT_KINDS[kind]
+    return {
+        "name": name, "tag": "Untagged", "position": position, "rotation": [0, rotation_y, 0],
+        "scale": [scale, scale, scale],
+        "components": [
+            {"type": "capsule_collider", "radius": 0.45, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "animator", "controller": {"asset": "anim/hero"}, "avatar": {"asset": "anim/rigs/humanoid"}},
+            {"type": "nav_agent", "speed": chase, "radius": 0.4},
+            {"type": "ai_controller", "max_health": health, "walk_speed": walk, "chase_speed": chase,
+             "attack_damage": damage, "attack_interval": interval, "attack_distance": 1.0 * scale,
+             "max_detect_distance": detect,
+             "min_detect_distance": 5, "lose_target_distance": detect + 25,
+             "on_dead": [call(path, "remove_when_dead", "remove_later")]},
+            {"type": "remove_when_dead", "seconds": 2.5}],
+        "children": [
+            {"name": "Detection", "components": [{"type": "sphere_collider", "radius": detect, "trigger": True}]},
+            rig_body(base_objs, material)]}
+
+
+def enemy(base_objs, kind, name, path, position, rotation_y=180):
+    template = ENEMY_TEMPLATES[kind]
+    file = os.path.join(CONTENT, "templates", template + ".json")
+    if not os.path.exists(file):
+        return kit_enemy(base_objs, kind, name, path, position, rotation_y)
+    with open(file) as f:
+        o = json.load(f)
+    old = "/" + o["name"]
+    o["name"] = name
+    o["position"] = position
+    o["rotation"] = [0, rotation_y, 0]
+    rewrite_paths(o, old, path)
+    return o
+
+
+# ---------------------------------------------------------------------------------------------
+# Cut scenes
+
+def timeline(duration, camera_keys, lines, end_bindings, actors=(), hide_canvas_at=None):
+    """An opening or ending cut scene: HUD and hero camera off, letterbox and dialogue box on,
+    the cut-scene camera moved along its keys, one typed line per (time, index), actors' clips,
+    and the end bindings at the last moment."""
+    canvas_off = hide_canvas_at if hide_canvas_at is not None else duration
+    tracks = [
+        {"type": "activation", "target": "/Canvas/HUD", "intervals": []},
+        {"type": "activation", "target": "/HeroCamera", "intervals": []},
+        {"type": "activation", "target": "/Canvas/CutScene", "intervals": [[0, canvas_off]]},
+        {"type": "transform", "target": "/CutScenes/CutCamera",
+         "position": [[t] + p for t, p, _ in camera_keys],
+         "rotation": [[t] + r for t, _, r in camera_keys]},
+    ]
+    signals = [{"time": t, "bindings": [call("/Canvas/CutScene/Dialogue", "TypeMessage", "typeMsg", i)]}
+               for t, i in lines]
+    for t, path, state in actors:
+        signals.append({"time": t, "bindings": [call(path, "animator", "play", state)]})
+    signals.append({"time": duration, "bindings": end_bindings})
+    signals.sort(key=lambda s: s["time"])
+    tracks.append({"type": "signal", "signals": signals})
+    return {"format": "timeline", "duration": duration, "tracks": tracks}
+
+
+def cut_scene_canvas(dialogues, skip_opening, skip_ending):
+    """Letterbox bars, the speaker's box (typed by TypeMessage) and the two skip buttons."""
+    return {"name": "CutScene", "active": False, "components": [{"type": "menu_panel"}], "children": [
+        {"name": "TopBar", "components": [rect([0.5, 1], [0, 0], [4000, 90], [0.5, 1]), {"type": "image"},
+                                          {"type": "image_style", "color": [0, 0, 0, 1]}]},
+        {"name": "BottomBar", "components": [rect([0.5, 0], [0, 0], [4000, 90], [0.5, 0]), {"type": "image"},
+                                             {"type": "image_style", "color": [0, 0, 0, 1]}]},
+        {"name": "Dialogue", "components": [
+            rect([0.5, 0], [0, 110], [1000, 150], [0.5, 0]), {"type": "image"},
+            {"type": "image_style", "color": PANEL},
+            {"type": "TypeMessage", "txtMessage": ref("/Canvas/CutScene/Dialogue/Line", "text_label"),
+             "txtTalkerName": ref("/Canvas/CutScene/Dialogue/Name", "text_label"),
+             "imgTalker": ref("/Canvas/CutScene/Dialogue/Portrait", "image"),
+             "dialogues": dialogues, "letterPause": 0.03}],
+         "children": [
+            {"name": "Portrait", "components": [rect([0, 0.5], [20, 0], [110, 110], [0, 0.5]),
+                                                {"type": "image"},
+                                                {"type": "image_style", "color": [1, 1, 1, 1]}]},
+            text("Name", [0, 1], [150, -14], [600, 34], "", 24, YELLOW, "middle_left"),
+            text("Line", [0, 1], [150, -52], [820, 80], "", 22, None, "upper_left", True)]},
+        button("SkipOpening", [1, 1], [-30, -110], [170, 52], "SKIP", skip_opening),
+        button("SkipEnding", [1, 1], [-30, -110], [170, 52], "SKIP", skip_ending, active=False)]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The levels
+
+def portrait(name):
+    return {"asset": "sprites/" + name}
+
+
+LEVELS = [
+    {
+        "title": "TRAINING",
+        "mission": "MISSION 1: TRAINING - DEFEAT THE THUGS AT THE DOCKS CROSSING",
+        "hero": ([24, 0.05, -24], 0),
+        "coins": 50,
+        "waves": [
+            [("thug", [17, 0, -8]), ("thug", [25, 0, -6])],
+            [("thug", [14, 0, 4]), ("thug", [28, 0, 6]), ("thug", [21, 0, 10])],
+        ],
+        "death_count": 2,
+        "opening": [
+            ("COACH", "coach", "Welcome to Hero City. Move with the left stick, look by dragging the right side."),
+            ("COACH", "coach", "Two thugs are waiting at the crossing. PUNCH them until they drop."),
+            ("HERO", "hero", "Let's go."),
+        ],
+        "ending": [
+            ("COACH", "coach", "Training done. The street gangs have heard of you now."),
+        ],
+        "tips": [("Walk up to a thug and press PUNCH.\n", 2.0, False),
+                 ("Hold RAGE when its bar is full, then release.", 2.0, True)],
+        "after_deaths": [("Good! More of them are coming up the street.\n", 1.0, True)],
+    },
+    {
+        "title": "STREET FIGHT",
+        "mission": "MISSION 2: CLEAR THE MARKET STREET, WAVE AFTER WAVE",
+        "hero": ([-21, 0.05, -40], 0),
+        "coins": 75,
+        "waves": [
+            [("thug", [-25, 0, -20]), ("thug", [-17, 0, -18])],
+            [("gunman", [-24, 0, 0]), ("thug", [-18, 0, 2])],
+            [("gunman", [-26, 0, 16]), ("thug", [-16, 0, 18]), ("thug", [-21, 0, 22])],
+        ],
+        "marker": [-21, 0.05, -8],
+        "marker_text": "GUNMEN AHEAD. KEEP MOVING: A STILL TARGET IS AN EASY TARGET.",
+        "opening": [
+            ("RADIO", "radio", "A gang has taken the market street. They come in waves."),
+            ("HERO", "hero", "Then I'll take them one wave at a time."),
+        ],
+        "ending": [("RADIO", "radio", "The market is quiet again. Nice work.")],
+    },
+    {
+        "title": "THE BOMB",
+        "mission": "MISSION 3: DEFEAT THE GUARDS, THEN DEFUSE THE BOMB",
+        "hero": ([63, 0.05, -40], 0),
+        "coins": 100,
+        "waves": [
+            [("thug", [59, 0, -18]), ("gunman", [67, 0, -16]), ("thug", [63, 0, -12])],
+        ],
+        "bomb": [63, 0.05, -6],
+        "opening": [
+            ("RADIO", "radio", "There is a bomb at the crossing, and it is guarded."),
+            ("RADIO", "radio", "Take out the guards first. Then walk up to the bomb and defuse it."),
+        ],
+        "ending": [("RADIO", "radio", "Bomb defused. The city owes you one.")],
+    },
+    {
+        "title": "HEAVY HITTERS",
+        "mission": "MISSION 4: STOP THE BRUTES AND THEIR CREW",
+        "hero": ([-63, 0.05, 40], 180),
+        "coins": 125,
+        "waves": [
+            [("brute", [-63, 0, 20]), ("thug", [-59, 0, 22])],
+            [("brute", [-66, 0, 8]), ("brute", [-60, 0, 6]), ("thug", [-63, 0, 4])],
+        ],
+        "props": "cars",
+        "opening": [
+            ("RADIO", "radio", "Brutes. They shrug off punches."),
+            ("HERO", "hero", "Then I'll roar them off their feet, or drop on them from the sky."),
+        ],
+        "ending": [("RADIO", "radio", "The big ones are down. Well done.")],
+    },
+    {
+        "title": "THE CHASE",
+        "mission": "MISSION 5: THE PURSUERS ARE ON YOUR TAIL - TURN AND FIGHT",
+        "hero": ([21, 0.05, 40], 180),
+        "coins": 150,
+        "waves": [
+            [("pursuer", [21, 0, 75]), ("pursuer", [24, 0, 80])],
+            [("pursuer", [18, 0, 90]), ("pursuer", [25, 0, 95]), ("pursuer", [21, 0, 100])],
+        ],
+        "opening": [
+            ("RADIO", "radio", "They're coming down the avenue, fast, through the traffic."),
+            ("HERO", "hero", "Let them come."),
+        ],
+        "ending": [("RADIO", "radio", "The pursuers are finished. The avenue is yours.")],
+    },
+    {
+        "title": "THE BOSS",
+        "mission": "MISSION 6: DEFEAT DURAROZOD",
+        "hero": ([-21, 0.05, 40], 180),
+        "coins": 200,
+        "waves": [
+            [("thug", [-25, 0, 22]), ("thug", [-17, 0, 22])],
+            [("boss", [-21, 0, 14])],
+        ],
+        "boss": True,
+        "opening": [
+            ("DURAROZOD", "boss", "So you are the one they call a hero."),
+            ("HERO", "hero", "And you are the one who runs this city. Not for long."),
+        ],
+        "ending": [
+            ("DURAROZOD", "boss", "This... is not... over..."),
+            ("RADIO", "radio", "It is over. Hero City is free."),
+        ],
+    },
+]
+
+
+def wave_root_path(wave):
+    return "/GamePlay/Enemies/Wave%d" % (wave + 1)
+
+
+def build_level(base_objs, number, spec, last):
+    objs = copy.deepcopy(base_objs)
+    session = root(objs, "Session")
+    canvas = root(objs, "Canvas")
+    hud = child(canvas, "HUD")
+    hero = root(objs, "Hero")
+
+    hero["position"], hero["rotation"] = spec["hero"][0], [0, spec["hero"][1], 0]
+    component(session, "gamecontroller")["coins"] = spec["coins"]
+
+    # The level's clock starts when play does, at the end of the opening cut scene.
+    component(root(objs, "LevelClock"), "timeline_player")["play_on_start"] = False
+
+    # The debug buttons stay in the scene, switched off; the game shows them only with --cheats.
+    child(canvas, "Cheats")["active"] = False
+
+    component(child(hud, "Mission"), "text_label")["text"] = spec["mission"]
+    hud.setdefault("components", []).append({"type": "opacity_group", "alpha": 1})
+
+    # Mission-complete panel: the session controller's level-clear panel with the cut-scene
+    # controller's next, replay and home buttons.
+    clear = child(canvas, "LevelClearPanel")
+    box_ = child(clear, "Box")
+    component(child(box_, "Title"), "text_label")["text"] = "MISSION COMPLETE"
+    component(child(box_, "Reward"), "text_label")["text"] = "REWARD  +%d" % spec["coins"]
+    nxt = child(box_, "Next")
+    component(nxt, "button")["on_click"] = [call("/Audio/Click", "audio_source", "play"),
+                                            call("/Session", "MissionCompleteController", "nextLevel")]
+    component(child(box_, "Replay"), "button")["on_click"] = [
+        call("/Audio/Click", "audio_source", "play"), call("/Session", "MissionCompleteController", "restartLevel")]
+    component(child(box_, "MainMenu"), "button")["on_click"] = [
+        call("/Audio/Click", "audio_source", "play"), call("/Session", "MissionCompleteController", "home")]
+    if last:
+        box_["children"].remove(nxt)
+        box_["children"].append(text("TheEnd", [0.5, 0.5], [0, 10], [600, 60], "THE CITY IS SAVED", 34, YELLOW))
+
+    # Dialogue records: the opening's lines, then the ending's.
+    lines = spec["opening"] + spec["ending"]
+    dialogues = [{"dialog": line, "img": portrait("portrait_" + who), "name": name} for name, who, line in lines]
+    end_bindings = [
+        call("/Session", "RevertToGame", "EndMenu"),
+        call("/Session", "gamecontroller", "LevelClear"),
+        call("/Session", "gamecontroller", "setCashText"),
+        call("/Adverts", "adsController", "levelClear")]
+    # Skipping the ending holds its timeline where it is; the letterbox goes with the skip.
+    to_play = [call("/Session", "RevertToGame", "RevertEverything"), call("/LevelClock", "timeline_player", "play")]
+    canvas["children"].append(cut_scene_canvas(
+        dialogues, to_play,
+        end_bindings + [call("/Canvas/CutScene", "menu_panel", "hide")]))
+
+    # Play objects: the waves and the mission's props.
+    gameplay = {"name": "GamePlay", "children": []}
+    enemies_root = {"name": "Enemies", "children": []}
+    gameplay["children"].append(enemies_root)
+    all_enemies = []
+    wave_objs = []
+    for w, wave in enumerate(spec["waves"]):
+        wpath = wave_root_path(w)
+        wobj = {"name": "Wave%d" % (w + 1), "children": []}
+        if w > 0:
+            wobj["active"] = False
+        members = []
+        for i, (kind, pos) in enumerate(wave):
+            name = "%s%d" % (kind.capitalize(), i + 1)
+            path = wpath + "/" + name
+            e = enemy(base_objs, kind, name, path, pos)
+            wobj["children"].append(e)
+            members.append((path, e))
+        chainer = {"type": "GenerateOtherEnemies", "enemies": [ref(p) for p, _ in members],
+                   "currentObjective": 0, "isFinal": w == len(spec["waves"]) - 1}
+        if w + 1 < len(spec["waves"]):
+            chainer["nextEnemies"] = ref(wave_root_path(w + 1))
+        wobj["components"] = [chainer]
+        enemies_root["children"].append(wobj)
+        wave_objs.append(members)
+        all_enemies += [p for p, _ in members]
+
+    objective = {"objectiveName": spec["title"], "objectiveMsg": spec["mission"],
+                 "revertToGame": ref("/Session", "RevertToGame"), "isLastObjective": True,
+                 "enmeies": [ref(p) for p in all_enemies]}
+    tracker = {"type": "ObjectiveCompleteTask", "objectives": [objective], "currentObjective": 0,
+               "isBombLevel": "bomb" in spec}
+    objectives = {"name": "Objectives", "components": [tracker]}
+
+    # The waypoint marker points at the first wave's leader.
+    component(child(hud, "Objective"), "waypoint_marker")["target"] = ref(all_enemies[0])
+
+    if "death_count" in spec:
+        # Training: every thug's death is counted; at the threshold the praise caption shows.
+        session["components"].append({"type": "TraningLevelDeathCount", "OnDeath": [
+            call("/Canvas/HUD/Praise", "menu_panel", "show")]})
+        # A watcher per thug in his wave: a wave chainer of one whose next object, switched on when
+        # the thug is gone, reports the death.
+        for w, members in enumerate(wave_objs):
+            wobj = enemies_root["children"][w]
+            for path, e in members:
+                watch = "Watch" + e["name"]
+                wpath = wave_root_path(w) + "/" + watch
+                wobj["children"].append({
+                    "name": watch,
+                    "components": [{"type": "GenerateOtherEnemies", "enemies": [ref(path)],
+                                    "nextEnemies": ref(wpath + "/Fallen"), "isFinal": False}],
+                    "children": [{"name": "Fallen", "active": False, "components": [
+                        {"type": "enable_event", "on_enable": [
+                            call("/Session", "TraningLevelDeathCount", "CallOnDeath", spec["death_count"])]}]}]})
+        praise = text("Praise", [0.5, 1], [0, -150], [900, 40], "", 26, None, "middle_center", True)
+        praise["active"] = False
+        praise["components"] += [{"type": "menu_panel"}, {"type": "DialogGenerator", "letterPause": 0.02,
+                                  "message": [{"message": m, "delay": d, "changeColor": c}
+                                              for m, d, c in spec["after_deaths"]],
+                                  "textComp": ref("/Canvas/HUD/Praise", "text_label")}]
+        hud["children"].append(praise)
+    if "tips" in spec:
+        tips = text("Tips", [0.5, 1], [0, -110], [900, 70], "", 22, None, "upper_center", True)
+        tips["components"].append({"type": "DialogGenerator", "letterPause": 0.02,
+                                   "message": [{"message": m, "delay": d, "changeColor": c}
+                                               for m, d, c in spec["tips"]],
+                                   "textComp": ref("/Canvas/HUD/Tips", "text_label")})
+        hud["children"].append(tips)
+
+    if "marker" in spec:
+        # Street fight: an objective marker halfway up the street; its continue panel warns of the
+        # gunmen and gives the HUD back.
+        gameplay["children"].append({
+            "name": "Marker", "position": spec["marker"],
+            "components": [{"type": "box_collider", "trigger": True, "size": [12, 3, 4], "center": [0, 1.5, 0]},
+                           {"type": "nextObjetive", "Ui": ref("/Canvas/HUD"),
+                            "continuePanel": ref("/Canvas/ContinuePanel")},
+                           {"type": "waypoint_marker", "icon": {"asset": "sprites/objective"},
+                            "arrow": {"asset": "sprites/objective_arrow"}, "offset": [0, 2, 0]}],
+            "children": [{"name": "Ring", "position": [0, 0.06, 0], "scale": [4, 0.03, 4], "components": [
+                {"type": "mesh_renderer", "mesh": "cylinder", "material": {"asset": "materials/goal_ring"},
+                 "cast_shadows": False}]}]})
+        panel = {"name": "ContinuePanel", "active": False, "components": [{"type": "menu_panel"}], "children": [
+            {"name": "Box", "components": [rect([0.5, 0.5], [0, 0], [760, 260]), {"type": "image"},
+                                           {"type": "image_style", "color": PANEL}],
+             "children": [text("Text", [0.5, 1], [0, -30], [700, 110], spec["marker_text"], 26, YELLOW),
+                          button("Continue", [0.5, 0], [0, 30], [300, 60], "CONTINUE", [
+                              call("/Audio/Click", "audio_source", "play"),
+                              call("/Canvas/HUD", "opacity_group", "set_alpha", 1.0),
+                              call("/Canvas/ContinuePanel", "menu_panel", "hide")])]}]}
+        canvas["children"].append(panel)
+
+    if "bomb" in spec:
+        x, y, z = spec["bomb"]
+        gameplay["children"].append({
+            "name": "Bomb", "position": [x, y, z],
+            "components": [{"type": "box_collider", "trigger": True, "size": [5, 3, 5], "center": [0, 1.5, 0]},
+                           {"type": "turnOffBomb", "clickButton": ref("/Canvas/HUD/Defuse"),
+                            "objective": ref("/GamePlay/Bomb/Device"),
+                            "cube1": ref("/GamePlay/Bomb/Device/Light"),
+                            "objectiveCompleteTask": ref("/Objectives", "ObjectiveCompleteTask"),
+                            "objectiveNotComplete": ref("/Canvas/HUD/BombNotice")}],
+            "children": [{"name": "Device", "components": [
+                {"type": "waypoint_marker", "icon": {"asset": "sprites/objective"},
+                 "arrow": {"asset": "sprites/objective_arrow"}, "offset": [0, 2, 0]}], "children": [
+                box("Case", [0, 0.4, 0], [1.2, 0.8, 0.8], "crate"),
+                {"name": "Light", "position": [0, 0.95, 0], "scale": [0.25, 0.25, 0.25], "components": [
+                    {"type": "mesh_renderer", "mesh": "sphere", "material": {"asset": "materials/beacon"}},
+                    {"type": "light", "kind": "point", "color": [1, 0.2, 0.1], "intensity": 3, "range": 6}]}]}]})
+        hud["children"].append(button("Defuse", [0.5, 0], [0, 220], [300, 70], "DEFUSE",
+                                      [call("/GamePlay/Bomb", "turnOffBomb", "Despose")], active=False))
+        notice = text("BombNotice", [0.5, 0.5], [0, 140], [900, 50],
+                      "DEFEAT THE GUARDS BEFORE YOU TOUCH THE BOMB", 28, [0.95, 0.3, 0.25, 1])
+        notice["active"] = False
+        hud["children"].append(notice)
+
+    if spec.get("props") == "cars":
+        x0, _, z0 = spec["hero"][0]
+        gameplay["children"] += [box("Car%d" % i, [x0 + dx, 0.7, z0 + dz], [1.9, 1.4, 4.2], "van")
+                                 for i, (dx, dz) in enumerate([(-4, -12), (4, -26), (-3, -36)])]
+
+    # Cut-scene objects: the camera and the actors that play in front of it.
+    hx, _, hz = spec["hero"][0]
+    facing = 1 if spec["hero"][1] == 0 else -1
+    first = spec["waves"][0][0][1]
+    cut = {"name": "CutScenes", "active": False, "children": [
+        {"name": "CutCamera", "tag": "MainCamera", "position": [hx + 6, 3, hz - 6 * facing],
+         "components": [{"type": "camera", "fov": 55, "far": 700, "clear_color": [0.62, 0.68, 0.78, 1.0]}]},
+        {"name": "Actors", "children": []}]}
+    actors = child(cut, "Actors")
+    actor_anims = []
+    if "boss" in spec:
+        b = {"name": "Boss", "position": [first[0], 0, first[2]], "rotation": [0, 180 if facing == 1 else 0, 0],
+             "scale": [1.6, 1.6, 1.6],
+             "components": [{"type": "animator", "controller": {"asset": "anim/hero"},
+                             "avatar": {"asset": "anim/rigs/humanoid"}}],
+             "children": [rig_body(base_objs, "stone")]}
+        actors["children"].append(b)
+        actor_anims = [(1.0, "/CutScenes/Actors/Boss", "Roar")]
+
+    def cam(t, pos, yaw, pitch=8):
+        return (t, pos, [pitch, yaw, 0])
+
+    yaw = 0 if facing == 1 else 180
+    n_open = len(spec["opening"])
+    open_len = 2.0 + 3.5 * n_open
+    open_keys = [cam(0, [hx + 5, 4, hz - 5 * facing], yaw - 35, 12),
+                 cam(open_len * 0.5, [first[0] + 4, 3, first[2] - 10 * facing], yaw - 15),
+                 cam(open_len, [hx, 2.2, hz - 4 * facing], yaw, 6)]
+    open_lines = [(0.5 + 3.5 * i, i) for i in range(n_open)]
+    opening = timeline(open_len, open_keys, open_lines, to_play, actor_anims)
+    n_end = len(spec["ending"])
+    end_len = 2.0 + 3.5 * n_end
+    end_keys = [cam(0, [hx + 3, 2.5, hz + 3 * facing], yaw + 160, 10),
+                cam(end_len, [hx + 5, 6, hz + 6 * facing], yaw + 200, 25)]
+    end_lines = [(0.5 + 3.5 * i, n_open + i) for i in range(n_end)]
+    ending = timeline(end_len, end_keys, end_lines, end_bindings, hide_canvas_at=end_len - 0.1)
+    # Skip buttons: each cut scene shows its own.
+    opening["tracks"].insert(3, {"type": "activation", "target": "/Canvas/CutScene/SkipOpening",
+                                 "intervals": [[0, open_len]]})
+    opening["tracks"].insert(4, {"type": "activation", "target": "/Canvas/CutScene/SkipEnding", "intervals": []})
+    ending["tracks"].insert(3, {"type": "activation", "target": "/Canvas/CutScene/SkipEnding",
+                                "intervals": [[0, end_len - 0.1]]})
+    ending["tracks"].insert(4, {"type": "activation", "target": "/Canvas/CutScene/SkipOpening", "intervals": []})
+
+    timelines = {"name": "Timelines", "children": [
+        {"name": "Opening", "components": [{"type": "timeline_player", "timeline":
+                                            {"asset": "timelines/Level%d_opening" % number}, "wrap": "hold"}]},
+        {"name": "Ending", "components": [{"type": "timeline_player", "timeline":
+                                           {"asset": "timelines/Level%d_ending" % number}, "wrap": "hold"}]}]}
+
+    revert = component(session, "RevertToGame")
+    revert.update({
+        "GamePlayObjects": ref("/GamePlay"), "CutScenes": ref("/CutScenes"),
+        "PlayeStartScene": ref("/Timelines/Opening", "timeline_player"),
+        "PlayeEndScene": ref("/Timelines/Ending", "timeline_player"),
+        "hideObjOnEnd": [ref("/Canvas/HUD/Objective")],
+        "panelMissionComplete": ref("/Canvas/LevelClearPanel"), "gameOver": ref("/Canvas/GameOverPanel"),
+        "UI": ref("/Canvas/HUD")})
+
+    objs += [gameplay, objectives, cut, timelines]
+    return {"objects": objs}, opening, ending
+
+
+def write_json(path, data, indent=None):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=indent, separators=(",", ":") if indent is None else None)
+        f.write("\n")
+
+
+def update_menu(count):
+    """The level selection: one button per mission level, its lock, its key."""
+    path = os.path.join(CONTENT, "scenes", "MainMenu.json")
+    with open(path) as f:
+        menu = json.load(f)
+    canvas = root(menu["objects"], "Canvas")
+    levels = child(child(canvas, "LevelSelect"), "Levels")
+    template = copy.deepcopy(child(levels, "Level2"))
+    downloaded = child(levels, "Downloaded")
+    buttons = []
+    for n in range(1, count + 1):
+        b = copy.deepcopy(template)
+        b["name"] = "Level%d" % n
+        col, row = (n - 1) % 3, (n - 1) // 3
+        component(b, "rect_transform")["position"] = [-360.0 + 360 * col, 150 - 220 * row]
+        component(b, "button")["on_click"] = [call("/LevelSelection", "LevelController", "LoadLevel", n)]
+        component(child(b, "Label"), "text_label")["text"] = "LEVEL %d\n%s" % (n, LEVELS[n - 1]["title"])
+        if n == 1:
+            b["children"] = [c for c in b["children"] if c["name"] not in ("Lock", "ProgressLock")]
+            b["children"].append({"name": "Lock", "components": [{"type": "image"},
+                                  {"type": "image_style", "color": [0, 0, 0, 0.65]}]})
+        buttons.append(b)
+    component(downloaded, "rect_transform")["position"] = [0, -290]
+    levels["children"] = buttons + [downloaded]
+    selection = component(root(menu["objects"], "LevelSelection"), "LevelController")
+    selection["levelDetail"] = [{"levelIndex": str(n), "imgLock": ref("/Canvas/LevelSelect/Levels/Level%d/Lock" % n)}
+                                for n in range(1, count + 1)]
+    # The count of cleared levels opens the progress marks of the levels after the first.
+    component(root(menu["objects"], "Menu"), "MainMenuScript")["LevelLocks"] = [
+        ref("/Canvas/LevelSelect/Levels/Level%d/ProgressLock" % n) for n in range(2, count + 1)]
+    write_json(path, menu)
+
+
+def update_build(count):
+    path = os.path.join(CONTENT, "build.json")
+    with open(path) as f:
+        build = json.load(f)
+    levels = ["Level%d" % n for n in range(1, count + 1)]
+    rest = [s for s in build["scenes"] if s not in ("MainMenu", "Envi") and not (
+        s.startswith("Level") and s[5:].isdigit())]
+    build["scenes"] = ["MainMenu"] + levels + ["Envi"] + rest
+    with open(path, "w") as f:
+        json.dump(build, f)
+        f.write("\n")
+
+
+def main():
+    with open(os.path.join(ROOT, "content_src", "levels", "base.json")) as f:
+        base_objs = json.load(f)["objects"]
+    for n, spec in enumerate(LEVELS, start=1):
+        scene, opening, ending = build_level(base_objs, n, spec, n == len(LEVELS))
+        write_json(os.path.join(CONTENT, "scenes", "Level%d.json" % n), scene)
+        write_json(os.path.join(CONTENT, "timelines", "Level%d_opening.json" % n), opening)
+        write_json(os.path.join(CONTENT, "timelines", "Level%d_ending.json" % n), ending)
+    update_menu(len(LEVELS))
+    update_build(len(LEVELS))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

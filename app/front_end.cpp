@@ -81,8 +81,9 @@ bool window_available() {
 }
 
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
-               const std::string& screenshot) {
+               const std::string& screenshot, std::function<void(engine::UiLayer&, float, float)> before_step) {
     engine::WindowLoopOptions options;
+    options.before_step = std::move(before_step);
     options.frames = frames;
     options.screenshot = screenshot;
     // Sound goes before the world it plays from.

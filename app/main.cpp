@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/autopilot/run_autopilot.hpp"
 #include "app/describe.hpp"
 #include "app/front_end.hpp"
 #include "app/runtime.hpp"
@@ -30,6 +31,11 @@ const char* usage =
     "  --screenshot FRAME:FILE.png  save what the window shows at that frame\n"
     "  --describe [TYPE]       list the component types, or one type's fields and operations\n"
     "  --quiet                 do not print the log in headless mode\n"
+    "  --autopilot             the game plays itself from the main menu, levels 1 to 6 in order\n"
+    "                          (headless or in the window); exit 0 when every level is won\n"
+    "  --level N               with --autopilot: play only level N (chosen in the menu)\n"
+    "  --level-time S          with --autopilot: game seconds a level may take (default 600)\n"
+    "  --cheats                show the debug CLEAR and FAIL buttons on the levels' HUD\n"
     "  --help                  this text\n"
     "  pack-bundle SRC OUT     pack a content folder into a level bundle\n";
 
@@ -50,9 +56,10 @@ int main(int argc, char** argv) {
     bool headless = false, quiet = false, frames_set = false;
     long long frames = 600;
     std::string scenario_file, first_scene = "0", screenshot, value;
-    bool describe_mode = false;
+    bool describe_mode = false, autopilot = false;
     int quality = -1;
     bool scenario_window = false;
+    app::AutopilotOptions pilot;
     std::string describe_type;
 
     if (argc >= 2 && std::string(argv[1]) == "pack-bundle") {
@@ -74,6 +81,24 @@ int main(int argc, char** argv) {
             quiet = true;
         } else if (a == "--print-log") {
             quiet = false;
+        } else if (a == "--autopilot") {
+            autopilot = true;
+        } else if (a == "--cheats") {
+            opt.cheats = true;
+        } else if (a == "--level") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            pilot.first_level = pilot.last_level = std::atoi(value.c_str());
+            if (pilot.first_level < 1) {
+                std::cerr << "--level needs a level number from 1\n";
+                return 2;
+            }
+        } else if (a == "--level-time") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            pilot.level_time_limit = std::atof(value.c_str());
+            if (pilot.level_time_limit <= 0) {
+                std::cerr << "--level-time needs a positive number of seconds\n";
+                return 2;
+            }
         } else if (a == "--has-window-support") {
             return app::window_available() ? 0 : 1;
         } else if (a == "--frames") {
@@ -186,6 +211,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (quality >= 0) rt.choose_quality_level(quality);
+    if (autopilot) {
+        pilot.print = !opt.echo_log;
+        if (!headless) return app::run_autopilot_window(rt, first_scene, pilot, frames_set ? frames : -1);
+        // Without a frame limit: every level's time limit, with room for menus and loading.
+        const double levels = pilot.last_level - pilot.first_level + 1;
+        const long long cap = frames_set ? frames : static_cast<long long>(levels * (pilot.level_time_limit + 60) / opt.dt);
+        return app::run_autopilot_headless(rt, first_scene, pilot, cap);
+    }
     if (!headless) return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot);
     if (!rt.load_first_scene(first_scene, true)) {
         std::cerr << app::first_scene_failure(rt) << "\n";

@@ -18,6 +18,18 @@
 
 namespace app {
 
+namespace {
+
+// --cheats: shows the levels' debug buttons whenever a level's HUD has them switched off.
+class ShowCheats final : public engine::System {
+  public:
+    void run(engine::World& world, engine::Phase) override {
+        if (engine::GameObject* o = world.find("/Canvas/Cheats"); o && !o->active_self()) o->set_active(true);
+    }
+};
+
+}  // namespace
+
 std::filesystem::path default_content_dir() {
     if (const char* env = std::getenv("HEROCITY_CONTENT")) return env;
     return HC_DEFAULT_CONTENT_DIR;
@@ -76,12 +88,17 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (!options_.memory_prefs)
         if (auto* nav = w.service<engine::NavigationSystem>())
             nav->set_cache_directory(options_.data_dir / "navmesh");
+    if (options_.cheats) {
+        cheats_ = std::make_unique<ShowCheats>();
+        w.add_system(engine::Phase::late, cheats_.get());
+    }
     startup_error_ = scenes_->load_build_list();
     if (!startup_error_.empty()) w.log().error(startup_error_);
 }
 
 Runtime::~Runtime() {
     // Objects go before the services their components use; the world itself goes last.
+    if (cheats_) world_->remove_system(cheats_.get());
     world_->clear();
 }
 

@@ -24,6 +24,7 @@ struct RuntimeOptions {
     bool headless = true;
     bool echo_log = false;
     bool memory_prefs = false;  // tests: a store that never touches the disk
+    bool cheats = false;        // the levels' debug buttons (/Canvas/Cheats) are shown
 };
 
 // Draws the frames when the runtime plays in a window: it steps the world itself (so each step
@@ -81,6 +82,7 @@ class Runtime {
     std::string first_scene_error_;
     int chosen_quality_ = -1;
     std::unique_ptr<std::ofstream> log_file_;
+    std::unique_ptr<engine::System> cheats_;
 };
 
 // The one line that says which first scene did not load, why, and where the log is.

@@ -1,0 +1,343 @@
+#include "app/autopilot/autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/world.hpp"
+#include "engine/kit/ai_controller.hpp"
+#include "engine/kit/hero_controller.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/ui_layer.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "game/missions/ObjectiveCompleteTask.hpp"
+#include "game/player/PlayerManager.hpp"
+
+namespace app {
+
+namespace {
+
+// How close the hero stands to punch, how often he punches, and when he takes a power-up.
+constexpr float punch_reach = 0.45f;
+constexpr float low_stamina = 30.0f;
+constexpr float rested_stamina = 120.0f;
+constexpr double punch_every = 0.45;
+constexpr float low_health = 0.45f;
+// Watching a cut scene this long (game seconds) is enough to see it start; then it is skipped.
+constexpr double watch_cut_scene = 2.5;
+
+engine::Vec3 flat(engine::Vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
+
+bool alive(const engine::GameObject& o) {
+    if (!o.active_in_hierarchy()) return false;
+    const auto* c = o.get_component<engine::character>();
+    return !c || !c->dead();
+}
+
+}  // namespace
+
+Autopilot::Autopilot(engine::World& world, AutopilotOptions options, std::ostream& out)
+    : world_(world), options_(options), out_(out), hands_(world), level_(options.first_level) {}
+
+void Autopilot::report(const std::string& line) {
+    if (options_.print) out_ << "autopilot: " << line << "\n";
+    world_.log().info("autopilot: " + line);
+}
+
+void Autopilot::finish(bool ok, const std::string& why) {
+    if (!ok) ++failed_;
+    report(why);
+    finished_ = true;
+    hands_.release_all();
+}
+
+bool Autopilot::tap(engine::UiLayer& ui, const char* path) {
+    // A person's taps come a moment apart: the screen answers the first before the next.
+    const double now = world_.time().real_time();
+    if (now < next_tap_) return false;
+    const engine::GameObject* o = world_.find(path);
+    if (!o || !o->active_in_hierarchy() || !hands_.tap(ui, *o)) return false;
+    next_tap_ = now + 0.4;
+    return true;
+}
+
+void Autopilot::tick(engine::UiLayer& ui) {
+    if (finished_) return;
+    hands_.begin_frame(ui);
+    // A house advert in a window waits for its close button; headless it closes by itself.
+    if (tap(ui, "/AdvertOverlay/Close")) return;
+    const auto* scenes = world_.service<engine::SceneManager>();
+    const engine::SceneInfo* active = scenes ? scenes->active_scene() : nullptr;
+    if (!active) return;
+    if (active->name == "MainMenu")
+        menu(ui);
+    else
+        level(ui);
+}
+
+void Autopilot::menu(engine::UiLayer& ui) {
+    if (stage_ == Stage::leaving) stage_ = Stage::menu;
+    waiting_since_ = -1.0;
+    if (level_ > options_.last_level) {
+        finish(true, "every level won");
+        return;
+    }
+    if (tap(ui, "/Canvas/FirstRunQuality/Medium")) return;
+    const std::string button = "/Canvas/LevelSelect/Levels/Level" + std::to_string(level_);
+    if (tap(ui, button.c_str())) {
+        report("level " + std::to_string(level_) + ": chosen in the menu");
+        return;
+    }
+    tap(ui, "/Canvas/Main/Play");
+}
+
+void Autopilot::level(engine::UiLayer& ui) {
+    const auto* scenes = world_.service<engine::SceneManager>();
+    const std::string scene = "Level" + std::to_string(level_);
+    const double now = world_.time().time();
+    const engine::SceneInfo* info = scenes->find_scene(scene);
+    // After a retry or a next-level tap the old level stays until the new one replaces it.
+    if (!info || (stage_ == Stage::leaving && info->id == left_scene_)) {
+        // The city loads the level within seconds; a level that never comes is a failure.
+        const double real = world_.time().real_time();
+        if (waiting_since_ < 0) waiting_since_ = real;
+        if (real - waiting_since_ > 60.0) finish(false, "level " + std::to_string(level_) + ": did not load");
+        return;
+    }
+    waiting_since_ = -1.0;
+    if (stage_ != Stage::level) {
+        stage_ = Stage::level;
+        level_started_ = now;
+        cut_scene_seen_ = -1.0;
+        panel_seen_ = -1.0;
+        next_punch_ = next_powerup_ = next_video_ = stuck_since_ = last_progress_ = circle_until_ = now;
+        recovering_ = false;
+        report("level " + std::to_string(level_) + ": started");
+    }
+    if (now - level_started_ > options_.level_time_limit) {
+        finish(false, "level " + std::to_string(level_) + ": not won within " + seconds(options_.level_time_limit));
+        return;
+    }
+
+    const engine::GameObject* clear = world_.find("/Canvas/LevelClearPanel");
+    if (clear && clear->active_in_hierarchy()) {
+        hands_.release_all();
+        if (panel_seen_ < 0) {
+            panel_seen_ = world_.time().real_time();
+            report("level " + std::to_string(level_) + ": won in " + seconds(now - level_started_));
+        }
+        // Time stands still behind the panel; give a person's second to read it.
+        if (world_.time().real_time() - panel_seen_ < 1.0) return;
+        const bool more = level_ < options_.last_level;
+        if (tap(ui, more ? "/Canvas/LevelClearPanel/Box/Next" : "/Canvas/LevelClearPanel/Box/MainMenu")) {
+            left_scene_ = info->id;
+            ++level_;
+            attempts_ = 0;
+            stage_ = Stage::leaving;
+        }
+        return;
+    }
+    const engine::GameObject* over = world_.find("/Canvas/GameOverPanel");
+    if (over && over->active_in_hierarchy()) {
+        hands_.release_all();
+        if (panel_seen_ < 0) {
+            panel_seen_ = world_.time().real_time();
+            report("level " + std::to_string(level_) + ": lost after " + seconds(now - level_started_));
+        }
+        if (world_.time().real_time() - panel_seen_ < 1.0) return;
+        if (attempts_ >= options_.retries) {
+            finish(false, "level " + std::to_string(level_) + ": lost " + std::to_string(attempts_ + 1) + " times");
+            return;
+        }
+        if (tap(ui, "/Canvas/GameOverPanel/Box/Retry")) {
+            left_scene_ = info->id;
+            ++attempts_;
+            stage_ = Stage::leaving;
+        }
+        return;
+    }
+    if (tap(ui, "/Canvas/ContinuePanel/Box/Continue")) return;
+
+    const engine::GameObject* cut = world_.find("/Canvas/CutScene");
+    if (cut && cut->active_in_hierarchy()) {
+        hands_.steer({0, 0});
+        if (cut_scene_seen_ < 0) cut_scene_seen_ = now;
+        if (now - cut_scene_seen_ >= watch_cut_scene &&
+            (tap(ui, "/Canvas/CutScene/SkipOpening") || tap(ui, "/Canvas/CutScene/SkipEnding")))
+            cut_scene_seen_ = -1.0;
+        return;
+    }
+    cut_scene_seen_ = -1.0;
+    engine::hero_controller* hero = engine::hero_controller::instance(world_);
+    if (!hero || hero->dead() || world_.time().time_scale() == 0.0f) {
+        hands_.steer({0, 0});
+        return;
+    }
+    play(ui, *hero);
+}
+
+engine::Vec2 Autopilot::stick_toward(const engine::hero_controller& hero, engine::Vec3 to) const {
+    engine::Vec3 d = flat(to - hero.game_object().position());
+    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    if (len < 1e-4f) return {0, 0};
+    d /= len;
+    // The hero walks relative to his camera's heading: stick up is the camera's forward.
+    engine::Vec3 forward(0, 0, 1);
+    if (const engine::GameObject* cam = hero.camera.get()) {
+        const engine::Vec3 f = flat(cam->forward());
+        const float fl = std::sqrt(f.x * f.x + f.z * f.z);
+        if (fl > 1e-4f) forward = f / fl;
+    }
+    const engine::Vec3 right(forward.z, 0.0f, -forward.x);
+    return {d.x * right.x + d.z * right.z, d.x * forward.x + d.z * forward.z};
+}
+
+void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
+    const double now = world_.time().time();
+    const engine::Vec3 at = hero.game_object().position();
+
+    // Hurt: take the infinite-health power-up, watching the offered video first when the stock
+    // is empty. An offer that stays up after its video (none was ready) is closed again.
+    const engine::GameObject* offer = world_.find("/Canvas/HealthOffer");
+    if (offer && offer->active_in_hierarchy()) {
+        if (now >= next_video_ && tap(ui, "/Canvas/HealthOffer/Box/Watch")) {
+            next_video_ = now + 20.0;
+            return;
+        }
+        if (now < next_video_ && now + 15.0 > next_video_) return;
+        if (tap(ui, "/Canvas/HealthOffer/Box/Close")) return;
+    }
+    if (hero.current_health < hero.max_health * low_health && now >= next_powerup_) {
+        const engine::GameObject* active = world_.find("/Canvas/HUD/Health/Active");
+        if (!(active && active->active_in_hierarchy()) && tap(ui, "/Canvas/HUD/Health")) {
+            next_powerup_ = now + 1.5;
+            return;
+        }
+    }
+
+    // The objective's enemies still standing, nearest first; on a bomb level, then the bomb.
+    const auto* tracker = world_.find_object_of_type<game::ObjectiveCompleteTask>();
+    const engine::GameObject* target = nullptr;
+    float best = 1e9f;
+    int near = 0;
+    if (tracker && tracker->currentObjective >= 0 &&
+        tracker->currentObjective < int(tracker->objectives.size())) {
+        for (const engine::ObjectRef& e : tracker->objectives[tracker->currentObjective].enmeies) {
+            const engine::GameObject* o = e.get();
+            if (!o || !alive(*o)) continue;
+            const engine::Vec3 d = flat(o->position() - at);
+            const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+            if (dist < 6.0f) ++near;
+            if (dist < best) {
+                best = dist;
+                target = o;
+            }
+        }
+    }
+    if (!target && tracker && tracker->isBombLevel) {
+        if (tap(ui, "/Canvas/HUD/Defuse")) return;
+        const engine::GameObject* bomb = world_.find("/GamePlay/Bomb");
+        if (!bomb) {
+            hands_.steer({0, 0});
+            return;
+        }
+        const engine::Vec3 d = flat(bomb->position() - at);
+        const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+        // The bomb answers only on the way in: arriving before it could be defused (the last
+        // guard only just fell) means walking out of its zone and in again.
+        if (now < leave_bomb_until_) {
+            hands_.steer(stick_toward(hero, at - d));
+            return;
+        }
+        if (dist < 1.0f) {
+            hands_.steer({0, 0});
+            if (tracker->isBombLevelComplete) leave_bomb_until_ = now + 2.0;
+            return;
+        }
+        hands_.steer(stick_toward(hero, bomb->position()));
+        return;
+    }
+    if (!target) {
+        hands_.steer({0, 0});
+        return;
+    }
+
+    // A crowd close by is worth the rage power's roar once its bar is full.
+    if (near >= 2) {
+        const auto* powers = world_.find_object_of_type<game::PlayerManager>();
+        if (powers && powers->isPowerFull) hands_.push("rage");
+    }
+
+    // A swing lands on a body up to about half a metre in front of the hero: stand that close to
+    // the enemy's capsule.
+    float radius = 0.45f;
+    if (const auto* body = target->get_component<engine::capsule_collider>())
+        radius = body->radius * target->local_scale().x;
+    // Out of breath (every swing costs stamina): keep away from them until it has come back.
+    if (hero.current_stamina < low_stamina) recovering_ = true;
+    if (recovering_ && hero.current_stamina >= rested_stamina) recovering_ = false;
+    if (recovering_) {
+        if (best < 4.0f) hands_.steer(stick_toward(hero, at + (at - target->position())));
+        else hands_.steer({0, 0});
+        last_progress_ = now;
+        return;
+    }
+
+    // Swinging at him without effect (pressed too close, a fist glancing off): step round him.
+    const auto* body = target->get_component<engine::character>();
+    const float health = body ? body->current_health : 0.0f;
+    if (target != last_target_.get() || health < last_health_) {
+        last_target_ = engine::ObjectRef(const_cast<engine::GameObject*>(target));
+        last_health_ = health;
+        last_progress_ = now;
+    }
+    if (now < circle_until_) {
+        const engine::Vec3 d = target->position() - at;
+        hands_.steer(stick_toward(hero, at + engine::Vec3(-d.z, 0.0f, d.x)));
+        return;
+    }
+    if (best <= radius + punch_reach + 0.2f && now - last_progress_ > 2.0) {
+        circle_until_ = now + 0.5;
+        last_progress_ = now;
+        return;
+    }
+    if (best > radius + punch_reach) {
+        hands_.steer(stick_toward(hero, target->position()));
+        // Walking into a wall or a car: a jump gets him over or round it.
+        const engine::Vec3 moved = flat(at - stuck_at_);
+        if (std::sqrt(moved.x * moved.x + moved.z * moved.z) > 0.5f) {
+            stuck_at_ = at;
+            stuck_since_ = now;
+        } else if (now - stuck_since_ > 1.5) {
+            hands_.push("jump");
+            stuck_since_ = now;
+        }
+        return;
+    }
+    // In reach: turn to face him with a nudge of the stick (no nudge once facing him: it would
+    // push the hero into his body, too close for a swing) and punch in rhythm.
+    const engine::Vec3 to = flat(target->position() - at) / std::max(best, 1e-4f);
+    const engine::Vec3 facing = flat(hero.game_object().forward());
+    if (to.x * facing.x + to.z * facing.z < 0.98f)
+        hands_.steer(stick_toward(hero, target->position()) * 0.15f);
+    else
+        hands_.steer({0, 0});
+    stuck_since_ = now;
+    stuck_at_ = at;
+    // Punches, and every third blow the strong attack (the stomp button on the ground) while
+    // there is breath for it.
+    if (now >= next_punch_) {
+        hands_.push(++blows_ % 3 == 0 && hero.current_stamina >= 100.0f ? "stomp" : "punch");
+        next_punch_ = now + punch_every;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "app/autopilot/run_autopilot.hpp"
+
+#include <iostream>
+
+#include "app/front_end.hpp"
+#include "engine/render/ui_draw_list.hpp"
+#include "engine/render/ui_layer.hpp"
+
+namespace app {
+
+int run_autopilot_headless(Runtime& runtime, const std::string& first_scene, const AutopilotOptions& options,
+                           long long max_frames) {
+    if (!runtime.load_first_scene(first_scene)) {
+        std::cerr << "the first scene \"" << first_scene << "\" did not load (see the log)\n";
+        return 1;
+    }
+    engine::World& world = runtime.world();
+    Autopilot pilot(world, options, std::cout);
+    engine::UiLayer ui(world);
+    engine::UiDrawList drawn;
+    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) { return engine::TextureId{0}; };
+    for (long long f = 0; f < max_frames && !pilot.finished() && !world.platform().quit_requested(); ++f) {
+        ui.build(drawn, engine::Vec2(1280, 720), no_textures);
+        pilot.tick(ui);
+        runtime.step();
+    }
+    if (!pilot.finished()) {
+        std::cout << "autopilot: stopped after " << max_frames << " frames without finishing\n";
+        return 1;
+    }
+    return pilot.succeeded() ? 0 : 1;
+}
+
+int run_autopilot_window(Runtime& runtime, const std::string& first_scene, const AutopilotOptions& options,
+                         long long frames) {
+    Autopilot pilot(runtime.world(), options, std::cout);
+    const int code = run_window(runtime, first_scene, frames, "", [&](engine::UiLayer& ui, float, float) {
+        pilot.tick(ui);
+        if (pilot.finished()) runtime.world().platform().quit();
+    });
+    if (code != 0) return code;
+    return pilot.succeeded() ? 0 : 1;
+}
+
+}  // namespace app

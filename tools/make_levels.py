@@ -380,7 +380,7 @@ def build_level(base_objs, number, spec, last):
         call("/Audio/Click", "audio_source", "play"), call("/Session", "MissionCompleteController", "home")]
     if last:
         box_["children"].remove(nxt)
-        box_["children"].append(text("TheEnd", [0.5, 0.5], [0, 10], [600, 60], "THE CITY IS SAVED", 34, YELLOW))
+        box_["children"].append(text("Done", [0.5, 0.5], [0, 10], [600, 60], "THE CITY IS SAVED", 34, YELLOW))
 
     # Dialogue records: the opening's lines, then the ending's.
     lines = spec["opening"] + spec["ending"]

@@ -10,6 +10,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/ui_layer.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "game/enemies/EnemyAI.hpp"
 #include "game/missions/ObjectiveCompleteTask.hpp"
 #include "game/player/PlayerManager.hpp"
 
@@ -36,10 +37,18 @@ std::string seconds(double s) {
     return buf;
 }
 
+// What the autopilot sees of an enemy, whichever kind it is: standing or fallen, and its health.
 bool alive(const engine::GameObject& o) {
     if (!o.active_in_hierarchy()) return false;
-    const auto* c = o.get_component<engine::character>();
-    return !c || !c->dead();
+    if (const auto* c = o.get_component<engine::character>()) return !c->dead();
+    if (const auto* e = o.get_component<game::EnemyAI>()) return !e->isDie;
+    return true;
+}
+
+float health_of(const engine::GameObject& o) {
+    if (const auto* c = o.get_component<engine::character>()) return c->current_health;
+    if (const auto* e = o.get_component<game::EnemyAI>()) return static_cast<float>(e->health);
+    return 0.0f;
 }
 
 }  // namespace
@@ -87,7 +96,10 @@ void Autopilot::menu(engine::UiLayer& ui) {
     if (stage_ == Stage::leaving) stage_ = Stage::menu;
     waiting_since_ = -1.0;
     if (level_ > options_.last_level) {
-        finish(true, "every level won");
+        finish(true, options_.first_level == options_.last_level
+                         ? "level " + std::to_string(options_.first_level) + " won"
+                         : "levels " + std::to_string(options_.first_level) + " to " +
+                               std::to_string(options_.last_level) + " won");
         return;
     }
     if (tap(ui, "/Canvas/FirstRunQuality/Medium")) return;
@@ -292,8 +304,7 @@ void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
     }
 
     // Swinging at him without effect (pressed too close, a fist glancing off): step round him.
-    const auto* body = target->get_component<engine::character>();
-    const float health = body ? body->current_health : 0.0f;
+    const float health = health_of(*target);
     if (target != last_target_.get() || health < last_health_) {
         last_target_ = engine::ObjectRef(const_cast<engine::GameObject*>(target));
         last_health_ = health;

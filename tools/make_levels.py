@@ -161,6 +161,14 @@ def kit_enemy(base_objs, kind, name, path, position, rotation_y):
             rig_body(base_objs, material)]}
 
 
+# What a level changes on an enemy of a kind it places, field by field of its AI component.
+TUNING = {
+    # The brute of the heavy-hitters level: tough, but a hero with his fists and power-ups can
+    # wear him down before he wears the hero down.
+    "brute": ("Fat", {"health": 100, "hitDamage": {"damage_value": 10}}),
+}
+
+
 def enemy(base_objs, kind, name, path, position, rotation_y=180):
     template = ENEMY_TEMPLATES[kind]
     file = os.path.join(CONTENT, "templates", template + ".json")
@@ -173,6 +181,18 @@ def enemy(base_objs, kind, name, path, position, rotation_y=180):
     o["position"] = position
     o["rotation"] = [0, rotation_y, 0]
     rewrite_paths(o, old, path)
+    if kind in TUNING:
+        ai, fields = TUNING[kind]
+        for c in o["components"]:
+            if c["type"] == ai:
+                c.update(copy.deepcopy(fields))
+    for c in o["components"]:
+        # A fallen gunman stays down as a ragdoll; his body is taken away a moment later, which
+        # is what counts him as defeated.
+        if c["type"] == "ShootingAI":
+            c.setdefault("OnDeath", []).append(call(path, "remove_when_dead", "remove_later"))
+            o["components"].append({"type": "remove_when_dead", "seconds": 3})
+            break
     return o
 
 
@@ -296,7 +316,7 @@ LEVELS = [
         "coins": 125,
         "waves": [
             [("brute", [-63, 0, 20]), ("thug", [-59, 0, 22])],
-            [("brute", [-66, 0, 8]), ("brute", [-60, 0, 6]), ("thug", [-63, 0, 4])],
+            [("brute", [-66, 0, 8]), ("thug", [-60, 0, 6]), ("thug", [-63, 0, 4])],
         ],
         "props": "cars",
         "opening": [
@@ -307,18 +327,20 @@ LEVELS = [
     },
     {
         "title": "THE CHASE",
-        "mission": "MISSION 5: THE PURSUERS ARE ON YOUR TAIL - TURN AND FIGHT",
+        "mission": "MISSION 5: BREAK THROUGH THE GANG DOWN THE AVENUE WITH THE PURSUERS ON YOUR TAIL",
         "hero": ([21, 0.05, 40], 180),
         "coins": 150,
         "waves": [
-            [("pursuer", [21, 0, 75]), ("pursuer", [24, 0, 80])],
-            [("pursuer", [18, 0, 90]), ("pursuer", [25, 0, 95]), ("pursuer", [21, 0, 100])],
+            [("thug", [21, 0, 20]), ("gunman", [24, 0, 14])],
+            [("thug", [18, 0, 0]), ("gunman", [25, 0, -6]), ("thug", [21, 0, -10])],
         ],
+        "pursuers": [[21, 0, 70], [24, 0, 78]],
         "opening": [
-            ("RADIO", "radio", "They're coming down the avenue, fast, through the traffic."),
-            ("HERO", "hero", "Let them come."),
+            ("RADIO", "radio", "The gang holds the avenue, and their spotters are coming after you through the traffic."),
+            ("RADIO", "radio", "You can't stop the spotters. Break the gang and they'll give up."),
+            ("HERO", "hero", "Then I'd better be quick."),
         ],
-        "ending": [("RADIO", "radio", "The pursuers are finished. The avenue is yours.")],
+        "ending": [("RADIO", "radio", "The gang is broken and the spotters are gone. The avenue is yours.")],
     },
     {
         "title": "THE BOSS",
@@ -422,6 +444,14 @@ def build_level(base_objs, number, spec, last):
         enemies_root["children"].append(wobj)
         wave_objs.append(members)
         all_enemies += [p for p, _ in members]
+
+    # Pursuers follow the hero and cannot be beaten; they are no part of the objective.
+    if "pursuers" in spec:
+        chasers = {"name": "Pursuers", "children": []}
+        for i, pos in enumerate(spec["pursuers"]):
+            name = "Pursuer%d" % (i + 1)
+            chasers["children"].append(enemy(base_objs, "pursuer", name, "/GamePlay/Pursuers/" + name, pos))
+        gameplay["children"].append(chasers)
 
     objective = {"objectiveName": spec["title"], "objectiveMsg": spec["mission"],
                  "revertToGame": ref("/Session", "RevertToGame"), "isLastObjective": True,

@@ -11,6 +11,8 @@
 #include "engine/render/ui_layer.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/enemies/EnemyAI.hpp"
+#include "game/enemies/Fat.hpp"
+#include "game/enemies/ShootingAI.hpp"
 #include "game/missions/ObjectiveCompleteTask.hpp"
 #include "game/player/PlayerManager.hpp"
 
@@ -42,12 +44,16 @@ bool alive(const engine::GameObject& o) {
     if (!o.active_in_hierarchy()) return false;
     if (const auto* c = o.get_component<engine::character>()) return !c->dead();
     if (const auto* e = o.get_component<game::EnemyAI>()) return !e->isDie;
+    if (const auto* g = o.get_component<game::ShootingAI>()) return !g->is_dead();
+    if (const auto* b = o.get_component<game::Fat>()) return b->health > 0;
     return true;
 }
 
 float health_of(const engine::GameObject& o) {
     if (const auto* c = o.get_component<engine::character>()) return c->current_health;
     if (const auto* e = o.get_component<game::EnemyAI>()) return static_cast<float>(e->health);
+    if (const auto* g = o.get_component<game::ShootingAI>()) return static_cast<float>(g->Health);
+    if (const auto* b = o.get_component<game::Fat>()) return static_cast<float>(b->health);
     return 0.0f;
 }
 
@@ -282,8 +288,8 @@ void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
         return;
     }
 
-    // A crowd close by is worth the rage power's roar once its bar is full.
-    if (near >= 2) {
+    // A crowd or a brute close by is worth the rage power's roar once its bar is full.
+    if (near >= 2 || (target->get_component<game::Fat>() && best < 5.0f)) {
         const auto* powers = world_.find_object_of_type<game::PlayerManager>();
         if (powers && powers->isPowerFull) hands_.push("rage");
     }

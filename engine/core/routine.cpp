@@ -4,6 +4,47 @@
 
 namespace engine {
 
+namespace {
+
+// Free routine frames by size class (64-byte steps up to 4 KiB), each list threaded through the
+// frames themselves. Per thread: routines live and die on the thread of their world.
+constexpr std::size_t frame_step = 64;
+constexpr std::size_t frame_classes = 64;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+thread_local FreeFrame* free_frames[frame_classes] = {};
+
+std::size_t frame_class(std::size_t size) {
+    return (size + frame_step - 1) / frame_step;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = frame_class(size);
+    if (c >= frame_classes) return ::operator new(size);
+    if (FreeFrame* f = free_frames[c]) {
+        free_frames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * frame_step);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = frame_class(size);
+    if (c >= frame_classes) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = free_frames[c];
+    free_frames[c] = f;
+}
+
+
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
         if (h_) h_.destroy();

@@ -43,6 +43,12 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+
+        // Routine frames are kept for reuse by size once they end, so starting a routine in a
+        // steady frame (an enemy's delayed walk or run) takes the memory of one that ended
+        // instead of allocating.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using handle_type = std::coroutine_handle<promise_type>;
 

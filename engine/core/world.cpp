@@ -581,14 +581,17 @@ void World::run_routines() {
         if (!routine_ready(routines_[i])) continue;
         resume_routine(routines_[i]);
     }
-    // Drop ended and cancelled routines; child frames go with their parents.
-    std::vector<Routine::handle_type> doomed;
+    // Drop ended and cancelled routines; child frames go with their parents. The list of frames
+    // to destroy is kept between frames, so ending a routine allocates nothing.
+    std::vector<Routine::handle_type>& doomed = doomed_routines_;
+    doomed.clear();
     for (auto& r : routines_)
         if (r.cancelled && r.owned) doomed.push_back(r.handle);
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.cancelled; }),
         routines_.end());
-    for (auto h : doomed) h.destroy();
+    for (std::size_t i = 0; i < doomed.size(); ++i) doomed[i].destroy();
+    doomed.clear();
 }
 
 void World::stop_routines(const Component& owner) {

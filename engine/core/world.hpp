@@ -226,6 +226,7 @@ class World {
     bool lists_dirty_ = false;
 
     std::vector<RoutineEntry> routines_;
+    std::vector<Routine::handle_type> doomed_routines_;  // reused by each frame's routine sweep
     std::vector<DelayedCall> delayed_;
     std::vector<std::size_t> due_scratch_;
     uint64_t delayed_order_ = 0;

@@ -124,7 +124,8 @@ struct Case {
 
 TEST(SteadyFrames, AllocateNothingHeadless) {
     trace = std::getenv("HC_ALLOC_TRACE") != nullptr;
-    const Case cases[] = {{"Envi", 600}, {"TestYard", 300}};
+    // The city with level 1 settles past its opening cut scene and first typed tips (25 s).
+    const Case cases[] = {{"Envi", 1500}, {"TestYard", 300}};
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("hc-alloc-test-" + std::to_string(getpid()));
     for (const Case& c : cases) {

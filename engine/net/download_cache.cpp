@@ -70,7 +70,9 @@ bool DownloadCache::read_index() {
     } catch (const JsonTextError& e) {
         return bad(e.what());
     }
-    if (!j.is_object() || j.value("format", "") != index_format) return bad("not a cache index");
+    const auto format = j.is_object() ? j.find("format") : j.end();
+    if (!j.is_object() || format == j.end() || !format->is_string() || *format != index_format)
+        return bad("not a cache index");
     if (!j.contains("next") || !j["next"].is_number_unsigned()) return bad("no \"next\" number");
     if (!j.contains("entries") || !j["entries"].is_array()) return bad("no \"entries\" list");
     std::uint64_t next = j["next"].get<std::uint64_t>();

@@ -69,6 +69,7 @@ TEST_F(DownloadCacheTest, DamagedIndexIsKeptAsideAndTheCacheStartsEmpty) {
         {"nested past the depth limit", R"({"format": "herocity-cache", "next": 1, "entries": [)" +
                                             std::string(300, '[') + std::string(300, ']') + "]}"},
         {"wrong format", R"({"format": "other", "next": 1, "entries": []})"},
+        {"format not a string", R"({"format": [1], "next": 1, "entries": []})"},
         {"entry file outside the folder",
          R"({"format": "herocity-cache", "next": 2, "entries": [{"url": "http://h/a", "version": 1, "file": "../../x.bundle", "bytes": 1}]})"},
         {"entry without version",

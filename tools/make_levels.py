@@ -368,15 +368,15 @@ def wave_root_path(wave):
     return "/GamePlay/Enemies/Wave%d" % (wave + 1)
 
 
-def build_level(base_objs, number, spec, last):
+def build_level(base_objs, number, plan, last):
     objs = copy.deepcopy(base_objs)
     session = root(objs, "Session")
     canvas = root(objs, "Canvas")
     hud = child(canvas, "HUD")
     hero = root(objs, "Hero")
 
-    hero["position"], hero["rotation"] = spec["hero"][0], [0, spec["hero"][1], 0]
-    component(session, "gamecontroller")["coins"] = spec["coins"]
+    hero["position"], hero["rotation"] = plan["hero"][0], [0, plan["hero"][1], 0]
+    component(session, "gamecontroller")["coins"] = plan["coins"]
 
     # The level's clock starts when play does, at the end of the opening cut scene.
     component(root(objs, "LevelClock"), "timeline_player")["play_on_start"] = False
@@ -384,7 +384,7 @@ def build_level(base_objs, number, spec, last):
     # The debug buttons stay in the scene, switched off; the game shows them only with --cheats.
     child(canvas, "Cheats")["active"] = False
 
-    component(child(hud, "Mission"), "text_label")["text"] = spec["mission"]
+    component(child(hud, "Mission"), "text_label")["text"] = plan["mission"]
     hud.setdefault("components", []).append({"type": "opacity_group", "alpha": 1})
 
     # Mission-complete panel: the session controller's level-clear panel with the cut-scene
@@ -392,7 +392,7 @@ def build_level(base_objs, number, spec, last):
     clear = child(canvas, "LevelClearPanel")
     box_ = child(clear, "Box")
     component(child(box_, "Title"), "text_label")["text"] = "MISSION COMPLETE"
-    component(child(box_, "Reward"), "text_label")["text"] = "REWARD  +%d" % spec["coins"]
+    component(child(box_, "Reward"), "text_label")["text"] = "REWARD  +%d" % plan["coins"]
     nxt = child(box_, "Next")
     component(nxt, "button")["on_click"] = [call("/Audio/Click", "audio_source", "play"),
                                             call("/Session", "MissionCompleteController", "nextLevel")]
@@ -405,7 +405,7 @@ def build_level(base_objs, number, spec, last):
         box_["children"].append(text("Done", [0.5, 0.5], [0, 10], [600, 60], "THE CITY IS SAVED", 34, YELLOW))
 
     # Dialogue records: the opening's lines, then the ending's.
-    lines = spec["opening"] + spec["ending"]
+    lines = plan["opening"] + plan["ending"]
     dialogues = [{"dialog": line, "img": portrait("portrait_" + who), "name": name} for name, who, line in lines]
     end_bindings = [
         call("/Session", "RevertToGame", "EndMenu"),
@@ -424,7 +424,7 @@ def build_level(base_objs, number, spec, last):
     gameplay["children"].append(enemies_root)
     all_enemies = []
     wave_objs = []
-    for w, wave in enumerate(spec["waves"]):
+    for w, wave in enumerate(plan["waves"]):
         wpath = wave_root_path(w)
         wobj = {"name": "Wave%d" % (w + 1), "children": []}
         if w > 0:
@@ -437,8 +437,8 @@ def build_level(base_objs, number, spec, last):
             wobj["children"].append(e)
             members.append((path, e))
         chainer = {"type": "GenerateOtherEnemies", "enemies": [ref(p) for p, _ in members],
-                   "currentObjective": 0, "isFinal": w == len(spec["waves"]) - 1}
-        if w + 1 < len(spec["waves"]):
+                   "currentObjective": 0, "isFinal": w == len(plan["waves"]) - 1}
+        if w + 1 < len(plan["waves"]):
             chainer["nextEnemies"] = ref(wave_root_path(w + 1))
         wobj["components"] = [chainer]
         enemies_root["children"].append(wobj)
@@ -446,24 +446,24 @@ def build_level(base_objs, number, spec, last):
         all_enemies += [p for p, _ in members]
 
     # Pursuers follow the hero and cannot be beaten; they are no part of the objective.
-    if "pursuers" in spec:
+    if "pursuers" in plan:
         chasers = {"name": "Pursuers", "children": []}
-        for i, pos in enumerate(spec["pursuers"]):
+        for i, pos in enumerate(plan["pursuers"]):
             name = "Pursuer%d" % (i + 1)
             chasers["children"].append(enemy(base_objs, "pursuer", name, "/GamePlay/Pursuers/" + name, pos))
         gameplay["children"].append(chasers)
 
-    objective = {"objectiveName": spec["title"], "objectiveMsg": spec["mission"],
+    objective = {"objectiveName": plan["title"], "objectiveMsg": plan["mission"],
                  "revertToGame": ref("/Session", "RevertToGame"), "isLastObjective": True,
                  "enmeies": [ref(p) for p in all_enemies]}
     tracker = {"type": "ObjectiveCompleteTask", "objectives": [objective], "currentObjective": 0,
-               "isBombLevel": "bomb" in spec}
+               "isBombLevel": "bomb" in plan}
     objectives = {"name": "Objectives", "components": [tracker]}
 
     # The waypoint marker points at the first wave's leader.
     component(child(hud, "Objective"), "waypoint_marker")["target"] = ref(all_enemies[0])
 
-    if "death_count" in spec:
+    if "death_count" in plan:
         # Training: every thug's death is counted; at the threshold the praise caption shows.
         session["components"].append({"type": "TraningLevelDeathCount", "OnDeath": [
             call("/Canvas/HUD/Praise", "menu_panel", "show")]})
@@ -480,27 +480,27 @@ def build_level(base_objs, number, spec, last):
                                     "nextEnemies": ref(wpath + "/Fallen"), "isFinal": False}],
                     "children": [{"name": "Fallen", "active": False, "components": [
                         {"type": "enable_event", "on_enable": [
-                            call("/Session", "TraningLevelDeathCount", "CallOnDeath", spec["death_count"])]}]}]})
+                            call("/Session", "TraningLevelDeathCount", "CallOnDeath", plan["death_count"])]}]}]})
         praise = text("Praise", [0.5, 1], [0, -150], [900, 40], "", 26, None, "middle_center", True)
         praise["active"] = False
         praise["components"] += [{"type": "menu_panel"}, {"type": "DialogGenerator", "letterPause": 0.02,
                                   "message": [{"message": m, "delay": d, "changeColor": c}
-                                              for m, d, c in spec["after_deaths"]],
+                                              for m, d, c in plan["after_deaths"]],
                                   "textComp": ref("/Canvas/HUD/Praise", "text_label")}]
         hud["children"].append(praise)
-    if "tips" in spec:
+    if "tips" in plan:
         tips = text("Tips", [0.5, 1], [0, -110], [900, 70], "", 22, None, "upper_center", True)
         tips["components"].append({"type": "DialogGenerator", "letterPause": 0.02,
                                    "message": [{"message": m, "delay": d, "changeColor": c}
-                                               for m, d, c in spec["tips"]],
+                                               for m, d, c in plan["tips"]],
                                    "textComp": ref("/Canvas/HUD/Tips", "text_label")})
         hud["children"].append(tips)
 
-    if "marker" in spec:
+    if "marker" in plan:
         # Street fight: an objective marker halfway up the street; its continue panel warns of the
         # gunmen and gives the HUD back.
         gameplay["children"].append({
-            "name": "Marker", "position": spec["marker"],
+            "name": "Marker", "position": plan["marker"],
             "components": [{"type": "box_collider", "trigger": True, "size": [12, 3, 4], "center": [0, 1.5, 0]},
                            {"type": "nextObjetive", "Ui": ref("/Canvas/HUD"),
                             "continuePanel": ref("/Canvas/ContinuePanel")},
@@ -512,15 +512,15 @@ def build_level(base_objs, number, spec, last):
         panel = {"name": "ContinuePanel", "active": False, "components": [{"type": "menu_panel"}], "children": [
             {"name": "Box", "components": [rect([0.5, 0.5], [0, 0], [760, 260]), {"type": "image"},
                                            {"type": "image_style", "color": PANEL}],
-             "children": [text("Text", [0.5, 1], [0, -30], [700, 110], spec["marker_text"], 26, YELLOW),
+             "children": [text("Text", [0.5, 1], [0, -30], [700, 110], plan["marker_text"], 26, YELLOW),
                           button("Continue", [0.5, 0], [0, 30], [300, 60], "CONTINUE", [
                               call("/Audio/Click", "audio_source", "play"),
                               call("/Canvas/HUD", "opacity_group", "set_alpha", 1.0),
                               call("/Canvas/ContinuePanel", "menu_panel", "hide")])]}]}
         canvas["children"].append(panel)
 
-    if "bomb" in spec:
-        x, y, z = spec["bomb"]
+    if "bomb" in plan:
+        x, y, z = plan["bomb"]
         gameplay["children"].append({
             "name": "Bomb", "position": [x, y, z],
             "components": [{"type": "box_collider", "trigger": True, "size": [5, 3, 5], "center": [0, 1.5, 0]},
@@ -543,22 +543,22 @@ def build_level(base_objs, number, spec, last):
         notice["active"] = False
         hud["children"].append(notice)
 
-    if spec.get("props") == "cars":
-        x0, _, z0 = spec["hero"][0]
+    if plan.get("props") == "cars":
+        x0, _, z0 = plan["hero"][0]
         gameplay["children"] += [box("Car%d" % i, [x0 + dx, 0.7, z0 + dz], [1.9, 1.4, 4.2], "van")
                                  for i, (dx, dz) in enumerate([(-4, -12), (4, -26), (-3, -36)])]
 
     # Cut-scene objects: the camera and the actors that play in front of it.
-    hx, _, hz = spec["hero"][0]
-    facing = 1 if spec["hero"][1] == 0 else -1
-    first = spec["waves"][0][0][1]
+    hx, _, hz = plan["hero"][0]
+    facing = 1 if plan["hero"][1] == 0 else -1
+    first = plan["waves"][0][0][1]
     cut = {"name": "CutScenes", "active": False, "children": [
         {"name": "CutCamera", "tag": "MainCamera", "position": [hx + 6, 3, hz - 6 * facing],
          "components": [{"type": "camera", "fov": 55, "far": 700, "clear_color": [0.62, 0.68, 0.78, 1.0]}]},
         {"name": "Actors", "children": []}]}
     actors = child(cut, "Actors")
     actor_anims = []
-    if "boss" in spec:
+    if "boss" in plan:
         b = {"name": "Boss", "position": [first[0], 0, first[2]], "rotation": [0, 180 if facing == 1 else 0, 0],
              "scale": [1.6, 1.6, 1.6],
              "components": [{"type": "animator", "controller": {"asset": "anim/hero"},
@@ -571,14 +571,14 @@ def build_level(base_objs, number, spec, last):
         return (t, pos, [pitch, yaw, 0])
 
     yaw = 0 if facing == 1 else 180
-    n_open = len(spec["opening"])
+    n_open = len(plan["opening"])
     open_len = 2.0 + 3.5 * n_open
     open_keys = [cam(0, [hx + 5, 4, hz - 5 * facing], yaw - 35, 12),
                  cam(open_len * 0.5, [first[0] + 4, 3, first[2] - 10 * facing], yaw - 15),
                  cam(open_len, [hx, 2.2, hz - 4 * facing], yaw, 6)]
     open_lines = [(0.5 + 3.5 * i, i) for i in range(n_open)]
     opening = timeline(open_len, open_keys, open_lines, to_play, actor_anims)
-    n_end = len(spec["ending"])
+    n_end = len(plan["ending"])
     end_len = 2.0 + 3.5 * n_end
     end_keys = [cam(0, [hx + 3, 2.5, hz + 3 * facing], yaw + 160, 10),
                 cam(end_len, [hx + 5, 6, hz + 6 * facing], yaw + 200, 25)]
@@ -666,8 +666,8 @@ def update_build(count):
 def main():
     with open(os.path.join(ROOT, "content_src", "levels", "base.json")) as f:
         base_objs = json.load(f)["objects"]
-    for n, spec in enumerate(LEVELS, start=1):
-        scene, opening, ending = build_level(base_objs, n, spec, n == len(LEVELS))
+    for n, plan in enumerate(LEVELS, start=1):
+        scene, opening, ending = build_level(base_objs, n, plan, n == len(LEVELS))
         write_json(os.path.join(CONTENT, "scenes", "Level%d.json" % n), scene)
         write_json(os.path.join(CONTENT, "timelines", "Level%d_opening.json" % n), opening)
         write_json(os.path.join(CONTENT, "timelines", "Level%d_ending.json" % n), ending)

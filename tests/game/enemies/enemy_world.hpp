@@ -7,13 +7,13 @@
 #include <map>
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/registrar.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/enemies/EnemyAI.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace enemy_test {
 
@@ -33,35 +33,21 @@ class RecordingAudio : public AudioBackend {
     void set_global_pause(bool) override {}
 };
 
-struct Yard : testing::Test {
+struct Yard : test_support::GameTest {
     explicit Yard(double dt = 1.0 / 60.0)
-        : rt({.content_dir = std::string(HC_TEST_DIR) + "/enemy_fixtures",
-              .data_dir = {},
-              .seed = 1,
-              .dt = dt,
-              .headless = true,
-              .echo_log = false,
-              .memory_prefs = true}) {}
-    app::Runtime rt;
-    World& world = rt.world();
+        : GameTest(std::string(HC_TEST_DIR) + "/enemy_fixtures", "Empty", dt) {}
     RecordingAudio audio;
     GameObject* hero = nullptr;
 
     void SetUp() override {
-        ASSERT_EQ(rt.startup_error(), "");
-        ASSERT_TRUE(rt.load_first_scene("Empty"));
-        rt.step();
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         world.service<AudioSystem>()->set_backend(&audio);
         hero = &object("Hero", Vec3(0, 0, 50));
         hero->set_tag("Player");
     }
     void TearDown() override { world.service<AudioSystem>()->set_backend(nullptr); }
 
-    GameObject& object(const std::string& name, Vec3 at = Vec3(0.0f), GameObject* parent = nullptr) {
-        GameObject* o = world.create_object(name, persistent_scene, parent);
-        o->set_position(at);
-        return *o;
-    }
     // A ragdoll-variant thug standing at `at`, facing +z, with the hero as its target and no
     // waypoints: bands at 1.5 (attack), 4 (walk) and 9 (run).
     EnemyAI& thug(const std::string& name, Vec3 at = Vec3(0.0f)) {
@@ -114,10 +100,6 @@ struct Yard : testing::Test {
         return *c;
     }
     static bool anim_bool(EnemyAI& e, const char* name) { return e.animator->get_bool(name); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.step();
-    }
-    void run(double seconds) { frames(static_cast<int>(seconds / rt.dt() + 0.5)); }
     float bar(EnemyAI& e) { return e.slider->value; }
 };
 

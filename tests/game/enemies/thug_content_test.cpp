@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/kit/kit.hpp"
@@ -14,30 +13,19 @@
 #include "game/enemies/DetectPlayer.hpp"
 #include "game/enemies/EnemyAI.hpp"
 #include "game/player/RagdollThrust.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
 using namespace engine;
 using game::EnemyAI;
 
-struct ThugContent : testing::Test {
-    app::Runtime rt{{.content_dir = std::string(HC_SOURCE_DIR) + "/content",
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 1.0 / 60.0,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true}};
-    World& world = rt.world();
+struct ThugContent : test_support::GameTest {
+    ThugContent() : GameTest(std::string(HC_SOURCE_DIR) + "/content", "EnemyYard") {}
 
     void SetUp() override {
-        ASSERT_EQ(rt.startup_error(), "");
-        ASSERT_TRUE(rt.load_first_scene("EnemyYard"));
+        GameTest::SetUp();
         rt.step();
-        rt.step();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.step();
     }
     // Every event of every clip the object's controller plays that no component of it answers.
     static std::set<std::string> unanswered_events(GameObject& o) {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/core/registrar.hpp"
 #include "engine/kit/kit.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace ranged_test {
 
@@ -23,30 +23,16 @@ class event_probe : public Component {
     void hit() { ++calls; }
 };
 
-struct Yard : testing::Test {
-    app::Runtime rt{{.content_dir = std::string(HC_TEST_DIR) + "/fixtures",
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 1.0 / 60.0,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true}};
-    World& world = rt.world();
+struct Yard : test_support::GameTest {
+    Yard() : GameTest(std::string(HC_TEST_DIR) + "/fixtures", "Yard") {}
 
     void SetUp() override {
-        ASSERT_EQ(rt.startup_error(), "");
         register_component<event_probe>("ranged_event_probe").op("hit", &event_probe::hit);
-        ASSERT_TRUE(rt.load_first_scene("Yard"));
-        rt.step();
+        GameTest::SetUp();
         shooter_manager::shot_fired = false;
     }
     void TearDown() override { shooter_manager::shot_fired = false; }
 
-    GameObject& object(const std::string& name, Vec3 at = Vec3(0.0f), GameObject* parent = nullptr) {
-        GameObject* o = world.create_object(name, persistent_scene, parent);
-        o->set_position(at);
-        return *o;
-    }
     GameObject& wall(Vec3 center, Vec3 size) {
         GameObject& o = object("Wall", center);
         o.add_component<box_collider>()->set_size(size);
@@ -90,10 +76,6 @@ struct Yard : testing::Test {
         e.bindings.push_back(b);
         return e;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.step();
-    }
-    void run(double seconds) { frames(static_cast<int>(seconds / rt.dt() + 0.5)); }
 };
 
 inline bool finite(Quat q) {

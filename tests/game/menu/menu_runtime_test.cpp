@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene.hpp"
@@ -10,18 +9,13 @@
 #include "game/menu/MainMenuScript.hpp"
 #include "game/menu/StoreMenu.hpp"
 #include "game/session/gamecontroller.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
 app::Runtime make_runtime(const char* fixture) {
     return app::Runtime(
-        {.content_dir = std::string(HC_SOURCE_DIR) + "/tests/scenarios/" + fixture + "/content",
-         .data_dir = {},
-         .seed = 1,
-         .dt = 1.0 / 60.0,
-         .headless = true,
-         .echo_log = false,
-         .memory_prefs = true});
+        test_support::headless_game(std::string(HC_SOURCE_DIR) + "/tests/scenarios/" + fixture + "/content"));
 }
 
 template <class T>

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/core/arg.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
@@ -15,13 +15,7 @@ std::string fixture() {
 
 // An animation event on the dialogue box types the record its integer parameter names.
 TEST(TypeMessage, AnimationEventTypesTheRecordOfItsIntegerParameter) {
-    app::Runtime rt({.content_dir = fixture(),
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 0.125,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true});
+    app::Runtime rt(test_support::headless_game(fixture(), 0.125));
     ASSERT_TRUE(rt.load_first_scene("Dialogue"));
     rt.step();
     engine::World& w = rt.world();

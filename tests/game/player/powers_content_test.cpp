@@ -3,29 +3,21 @@
 #include <set>
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/kit/kit.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/player/ExternalFunctions.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
 using namespace engine;
 
-struct HeroContent : testing::Test {
-    app::Runtime rt{{.content_dir = std::string(HC_SOURCE_DIR) + "/content",
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 1.0 / 60.0,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true}};
+struct HeroContent : test_support::GameTest {
+    HeroContent() : GameTest(std::string(HC_SOURCE_DIR) + "/content", "TestYard") {}
 
     void SetUp() override {
-        ASSERT_EQ(rt.startup_error(), "");
-        ASSERT_TRUE(rt.load_first_scene("TestYard"));
-        rt.step();
+        GameTest::SetUp();
         rt.step();
     }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/runtime.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/core/registrar.hpp"
 #include "engine/kit/kit.hpp"
@@ -11,6 +10,7 @@
 #include "game/player/ExternalFunctions.hpp"
 #include "game/player/PlayerManager.hpp"
 #include "game/player/PowerButton.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
@@ -34,14 +34,8 @@ class landing_probe : public Component {
     }
 };
 
-struct Powers : testing::Test {
-    app::Runtime rt{{.content_dir = std::string(HC_TEST_DIR) + "/powers_fixtures",
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 1.0 / 60.0,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true}};
+struct Powers : test_support::GameTest {
+    Powers() : GameTest(std::string(HC_TEST_DIR) + "/powers_fixtures", "Yard") {}
     GameObject* hero = nullptr;
     game::ExternalFunctions* powers = nullptr;
     hero_controller* controller = nullptr;
@@ -50,9 +44,8 @@ struct Powers : testing::Test {
     game::PowerButton* bar = nullptr;
 
     void SetUp() override {
-        ASSERT_EQ(rt.startup_error(), "");
-        ASSERT_TRUE(rt.load_first_scene("Yard"));
-        rt.step();
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
         hero = rt.world().find("/Hero");
         ASSERT_NE(hero, nullptr);
         powers = hero->get_component<game::ExternalFunctions>();
@@ -62,9 +55,6 @@ struct Powers : testing::Test {
         bar = rt.world().find("/UI/RageBar")->get_component<game::PowerButton>();
         run(0.5);
         ASSERT_TRUE(controller->is_grounded);
-    }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) rt.step();
     }
     bool param(const char* name) { return anim->get_bool(name); }
     bool shown(const char* path) { return rt.world().find(path)->active_self(); }

@@ -55,13 +55,7 @@ TEST_F(WorldComponents, HsvColours) {
 
 // At game time 0 nothing is divided by zero; at 2 s the emission is at most half of full.
 TEST(EmisiveColor, KeepsTheEmissionAtTimeZeroAndFadesAfter) {
-    app::Runtime rt{{.content_dir = std::string(HC_TEST_DIR) + "/fixtures",
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 1.0 / 60.0,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true}};
+    app::Runtime rt(test_support::headless_game(std::string(HC_TEST_DIR) + "/fixtures"));
     World& w = rt.world();
     w.time().set_time_scale(0);  // a level that starts paused: game time stays at 0
     ASSERT_TRUE(rt.load_first_scene("Empty"));

@@ -8,17 +8,12 @@
 
 #include "app/runtime.hpp"
 #include "engine/core/world.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace world_test {
 
 struct WorldHarness : testing::Test {
-    app::Runtime rt{{.content_dir = std::string(HC_TEST_DIR) + "/fixtures",
-                     .data_dir = {},
-                     .seed = 1,
-                     .dt = 1.0 / 60.0,
-                     .headless = true,
-                     .echo_log = false,
-                     .memory_prefs = true}};
+    app::Runtime rt{test_support::headless_game(std::string(HC_TEST_DIR) + "/fixtures")};
     engine::World& w = rt.world();
 
     void load(const char* scene) {

@@ -64,7 +64,7 @@ void install_downloads(Runtime& rt) {
         if (!bundle.is_scene_bundle()) return "the bundle holds no scene";
         if (!scenes) return {};
         engine::BundleContent content(
-            std::shared_ptr<const engine::Bundle>(std::shared_ptr<const engine::Bundle>{}, &bundle));
+            std::shared_ptr<const engine::Bundle>(std::shared_ptr<const engine::Bundle>{}, &bundle), world);
         return scenes->check_bundle_scenes(content, bundle.scene_paths());
     });
     rt.force_reachability = [manager](std::optional<bool> state) { manager->force_reachability(state); };

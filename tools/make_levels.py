@@ -625,7 +625,8 @@ def update_menu(count):
     canvas = root(menu["objects"], "Canvas")
     levels = child(child(canvas, "LevelSelect"), "Levels")
     template = copy.deepcopy(child(levels, "Level2"))
-    downloaded = child(levels, "Downloaded")
+    # The card after the build's levels is the downloadable level's (tools/make_bundle_level.py).
+    downloaded = next(c for c in levels["children"] if c["name"] in ("Downloaded", "Level%d" % (count + 1)))
     buttons = []
     for n in range(1, count + 1):
         b = copy.deepcopy(template)
@@ -647,6 +648,8 @@ def update_menu(count):
     # The count of cleared levels opens the progress marks of the levels after the first.
     component(root(menu["objects"], "Menu"), "MainMenuScript")["LevelLocks"] = [
         ref("/Canvas/LevelSelect/Levels/Level%d/ProgressLock" % n) for n in range(2, count + 1)]
+    import make_bundle_level
+    make_bundle_level.add_to_menu(menu)
     write_json(path, menu)
 
 

@@ -60,7 +60,13 @@ float health_of(const engine::GameObject& o) {
 }  // namespace
 
 Autopilot::Autopilot(engine::World& world, AutopilotOptions options, std::ostream& out)
-    : world_(world), options_(options), out_(out), hands_(world), level_(options.first_level) {}
+    : world_(world),
+      options_(options),
+      out_(out),
+      hands_(world),
+      download_(world,
+                [this](const std::string& line) { report("level " + std::to_string(level_) + ": " + line); }),
+      level_(options.first_level) {}
 
 void Autopilot::report(const std::string& line) {
     if (options_.print) out_ << "autopilot: " << line << "\n";
@@ -108,9 +114,20 @@ void Autopilot::menu(engine::UiLayer& ui) {
                                std::to_string(options_.last_level) + " won");
         return;
     }
+    // A downloaded level's card brings up the download panel instead of the loading screen.
+    switch (download_.watch([&](const char* path) { return tap(ui, path); })) {
+        case DownloadFlow::State::busy:
+            return;
+        case DownloadFlow::State::gave_up:
+            finish(false, "level " + std::to_string(level_) + ": not downloaded");
+            return;
+        case DownloadFlow::State::idle:
+            break;
+    }
     if (tap(ui, "/Canvas/FirstRunQuality/Medium")) return;
     const std::string button = "/Canvas/LevelSelect/Levels/Level" + std::to_string(level_);
     if (tap(ui, button.c_str())) {
+        download_.reset();
         report("level " + std::to_string(level_) + ": chosen in the menu");
         return;
     }
@@ -141,7 +158,8 @@ void Autopilot::level(engine::UiLayer& ui) {
         report("level " + std::to_string(level_) + ": started");
     }
     if (now - level_started_ > options_.level_time_limit) {
-        finish(false, "level " + std::to_string(level_) + ": not won within " + seconds(options_.level_time_limit));
+        finish(false,
+               "level " + std::to_string(level_) + ": not won within " + seconds(options_.level_time_limit));
         return;
     }
 
@@ -172,7 +190,8 @@ void Autopilot::level(engine::UiLayer& ui) {
         }
         if (world_.time().real_time() - panel_seen_ < 1.0) return;
         if (attempts_ >= options_.retries) {
-            finish(false, "level " + std::to_string(level_) + ": lost " + std::to_string(attempts_ + 1) + " times");
+            finish(false,
+                   "level " + std::to_string(level_) + ": lost " + std::to_string(attempts_ + 1) + " times");
             return;
         }
         if (tap(ui, "/Canvas/GameOverPanel/Box/Retry")) {
@@ -303,8 +322,10 @@ void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
     if (hero.current_stamina < low_stamina) recovering_ = true;
     if (recovering_ && hero.current_stamina >= rested_stamina) recovering_ = false;
     if (recovering_) {
-        if (best < 4.0f) hands_.steer(stick_toward(hero, at + (at - target->position())));
-        else hands_.steer({0, 0});
+        if (best < 4.0f)
+            hands_.steer(stick_toward(hero, at + (at - target->position())));
+        else
+            hands_.steer({0, 0});
         last_progress_ = now;
         return;
     }

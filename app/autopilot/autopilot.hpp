@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/autopilot/download_flow.hpp"
 #include "app/autopilot/pilot_hands.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/handle.hpp"
@@ -55,6 +56,7 @@ class Autopilot {
     AutopilotOptions options_;
     std::ostream& out_;
     PilotHands hands_;
+    DownloadFlow download_;
     Stage stage_ = Stage::menu;
     int level_ = 1;
     int attempts_ = 0;

@@ -24,19 +24,22 @@ LoadedBundleList* loaded_bundles(const World& world) {
 
 }  // namespace
 
-BundleContent::BundleContent(std::shared_ptr<const Bundle> bundle) : bundle_(std::move(bundle)) {}
+BundleContent::BundleContent(std::shared_ptr<const Bundle> bundle, const World* game)
+    : bundle_(std::move(bundle)), game_(game) {}
 
 std::optional<std::string> BundleContent::read(std::string_view relative_path) const {
     auto v = bundle_->read(relative_path);
-    if (!v) return std::nullopt;
-    return std::string(*v);
+    if (v) return std::string(*v);
+    if (game_) return game_->content().read(relative_path);
+    return std::nullopt;
 }
 
 bool BundleContent::exists(std::string_view relative_path) const {
-    return bundle_->contains(relative_path);
+    return bundle_->contains(relative_path) || (game_ && game_->content().exists(relative_path));
 }
 
 std::string BundleContent::describe(std::string_view relative_path) const {
+    if (game_ && !bundle_->contains(relative_path)) return game_->content().describe(relative_path);
     return "bundle " + std::to_string(bundle_->id()) + ": " + std::string(relative_path);
 }
 
@@ -68,7 +71,8 @@ void LoadedBundle::unload() {
 std::shared_ptr<LoadedBundle> load_bundle(World& world, std::shared_ptr<const Bundle> bundle) {
     auto* scenes = world.service<SceneManager>();
     if (!scenes || !bundle) return nullptr;
-    const uint64_t id = scenes->add_bundle(std::make_shared<BundleContent>(bundle), bundle->scene_paths());
+    const uint64_t id =
+        scenes->add_bundle(std::make_shared<BundleContent>(bundle, &world), bundle->scene_paths());
     auto loaded = std::make_shared<LoadedBundle>(world, std::move(bundle), id);
     LoadedBundleList* list = loaded_bundles(world);
     if (!list) list = &world.emplace_service<LoadedBundleList>();

@@ -17,10 +17,11 @@ class Bundle;
 class World;
 struct LoadedBundleList;
 
-// A bundle's files as scene content.
+// A bundle's files as scene content. With a world, a file the bundle lacks is read from the
+// world's own content: a downloaded level uses the materials, animations and sounds the game ships.
 class BundleContent final : public ContentSource {
   public:
-    explicit BundleContent(std::shared_ptr<const Bundle> bundle);
+    explicit BundleContent(std::shared_ptr<const Bundle> bundle, const World* game = nullptr);
     std::optional<std::string> read(std::string_view relative_path) const override;
     bool exists(std::string_view relative_path) const override;
     std::string describe(std::string_view relative_path) const override;
@@ -28,6 +29,7 @@ class BundleContent final : public ContentSource {
 
   private:
     std::shared_ptr<const Bundle> bundle_;
+    const World* game_;
 };
 
 class LoadedBundle {

@@ -19,9 +19,11 @@ LevelInPlay level_in_play(engine::World& world) {
     const engine::SceneInfo* active = scenes->active_scene();
     if (!active) return here;
     here.build_index = active->build_index;
+    bool loader_here = false;
     for (engine::Component* c : world.components_of<LoadGame>()) {
         auto* loader = static_cast<LoadGame*>(c);
         if (loader->destroyed() || loader->game_object().scene() != active->id || loader->ismenu) continue;
+        loader_here = true;
         for (const engine::SceneInfo& s : scenes->scenes())
             if (s.id != active->id && s.build_index >= 0 && s.build_index == loader->levelIndex) {
                 here.build_index = loader->levelIndex;
@@ -30,6 +32,12 @@ LevelInPlay level_in_play(engine::World& world) {
                 here.environment_bundle = active->bundle;
                 return here;
             }
+    }
+    if (active->bundle != 0 && !loader_here) {
+        here.build_index = prefs(world).get_int(keys::LoadGame);
+        here.downloaded = true;
+        here.environment = active->name;
+        here.environment_bundle = active->bundle;
     }
     return here;
 }
@@ -42,7 +50,7 @@ bool is_level_scene(const engine::SceneManager& scenes, int build_index) {
 
 LoadRequest level_load_request(const LevelInPlay& here, int build_index) {
     LoadRequest r;
-    if (here.in_environment) {
+    if (here.in_environment || here.downloaded) {
         r.scene_name = here.environment;
         r.bundle = here.environment_bundle;
     } else {
@@ -53,6 +61,12 @@ LoadRequest level_load_request(const LevelInPlay& here, int build_index) {
 
 LoadRequest play_level_request(engine::World& world, int build_index) {
     const LevelInPlay here = level_in_play(world);
+    if (here.downloaded) {
+        if (build_index == here.build_index) return level_load_request(here, build_index);
+        LoadRequest menu;
+        menu.build_index = 0;
+        return menu;
+    }
     if (!here.in_environment) return level_load_request(here, build_index);
     auto* scenes = world.service<engine::SceneManager>();
     if (!scenes || !is_level_scene(*scenes, build_index)) {

@@ -6,7 +6,10 @@
 // loader that lives in the environment; the environment is then the active scene. While that
 // holds, the current level is the level scene the loader added (its build index is the one the
 // loader read from "LoadGame"), and playing a level again means reloading the environment with
-// "LoadGame" naming it. Otherwise the current level is the active scene itself.
+// "LoadGame" naming it. A level downloaded whole (a bundle's scene with no level loader adding a
+// level to it) is the current level too: its number is the "LoadGame" its menu card stored, and
+// playing it again means loading that scene from its bundle again. Otherwise the current level is
+// the active scene itself.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +27,7 @@ struct LevelInPlay {
     bool in_environment = false;
     std::string environment;               // the environment scene's name, when in one
     std::uint64_t environment_bundle = 0;  // the bundle it came from; 0 for a build scene
+    bool downloaded = false;               // the level is the bundle scene named in `environment`
 };
 
 LevelInPlay level_in_play(engine::World& world);
@@ -38,7 +42,8 @@ LoadRequest level_load_request(const LevelInPlay& here, int build_index);
 
 // For a replay or next-level button: the request for the level, with "LoadGame" := build_index
 // stored when the level goes through the environment. Inside an environment a build index that is
-// not a level scene (past the last level) goes to the main menu instead.
+// not a level scene (past the last level) goes to the main menu instead, and so does any other
+// level than a downloaded level itself.
 LoadRequest play_level_request(engine::World& world, int build_index);
 
 }  // namespace game

@@ -10,6 +10,7 @@ this script or base.json:  python3 tools/make_levels.py
 """
 import copy
 import json
+import math
 import os
 import sys
 
@@ -159,6 +160,37 @@ def kit_enemy(base_objs, kind, name, path, position, rotation_y):
         "children": [
             {"name": "Detection", "components": [{"type": "sphere_collider", "radius": detect, "trigger": True}]},
             rig_body(base_objs, material)]}
+
+
+# Cut-scene actors: an enemy's (or the hero's) body and animator without his AI, colliders or
+# hit volumes, playing the states the cut scene names.
+ACTOR_TAUNT = {"thug": "Attack", "gunman": "Pistol_Shoot", "brute": "Slam", "pursuer": "RunAim",
+               "boss": "Attack", "hero": "Roar"}
+ACTOR_FALL_KINDS = ("boss", "gunman", "thug")  # the kinds whose controllers have a "Death" state
+
+
+def actor(base_objs, kind, name, position, rotation_y):
+    if kind == "hero":
+        source = copy.deepcopy(root(base_objs, "Hero"))
+    else:
+        with open(os.path.join(CONTENT, "templates", ENEMY_TEMPLATES[kind] + ".json")) as f:
+            source = json.load(f)
+    anim = copy.deepcopy(component(source, "animator"))
+
+    def body_only(o):
+        o["components"] = [c for c in o.get("components", []) if c["type"] == "mesh_renderer"]
+        o["children"] = [body_only(c) for c in o.get("children", [])
+                         if c["name"] not in ("HitVolume", "Trail", "HitBox", "HealthBar", "DetectVolume",
+                                              "Detection")]
+        o.pop("layer", None)
+        o.pop("tag", None)
+        return o
+    hips = body_only(copy.deepcopy(child(source, "Hips")))
+    o = {"name": name, "position": position, "rotation": [0, rotation_y, 0], "components": [anim],
+         "children": [hips]}
+    if "scale" in source:
+        o["scale"] = source["scale"]
+    return o
 
 
 # What a level changes on an enemy of a kind it places, field by field of its AI component.
@@ -335,6 +367,11 @@ LEVELS = [
             [("thug", [18, 0, 0]), ("gunman", [25, 0, -6]), ("thug", [21, 0, -10])],
         ],
         "pursuers": [[21, 0, 70], [24, 0, 78]],
+        # The level's own traffic in the avenue's two middle lanes (the city's cars use the outer
+        # ones): down the avenue past the gang, over and back up.
+        "traffic": {"route": [[20, 0, 76], [20, 0, 40], [20, 0, 4], [20, 0, -34],
+                              [22, 0, -34], [22, 0, 4], [22, 0, 40], [22, 0, 76]],
+                    "cars": [0, 1, 2, 4, 5, 6]},
         "opening": [
             ("RADIO", "radio", "The gang holds the avenue, and their spotters are coming after you through the traffic."),
             ("RADIO", "radio", "You can't stop the spotters. Break the gang and they'll give up."),
@@ -351,7 +388,11 @@ LEVELS = [
             [("thug", [-25, 0, 22]), ("thug", [-17, 0, 22])],
             [("boss", [-21, 0, 14])],
         ],
-        "boss": True,
+        # Below this health he leaps away up the street (his jump cut scene) and the fight goes on
+        # where he lands; his patrol points move with him.
+        "boss": {"jump_below": 120, "landing": [-21, 0, 0], "points": [[-24, 0, 12], [-18, 0, 12]],
+                 "points_after": [[-24, 0, -2], [-18, 0, -2]],
+                 "line": ("DURAROZOD", "boss", "Not bad, hero. Catch me if you can!")},
         "opening": [
             ("DURAROZOD", "boss", "So you are the one they call a hero."),
             ("HERO", "hero", "And you are the one who runs this city. Not for long."),
@@ -362,6 +403,126 @@ LEVELS = [
         ],
     },
 ]
+
+
+def look(at, target):
+    """The camera rotation (pitch down, yaw, roll) that looks from `at` to `target`."""
+    dx, dy, dz = (target[i] - at[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
+def boss_hand_over(base_objs, plan, objs, gameplay, wave_objs, line_index):
+    """The boss's jump: DURAROZOD_jump watches him; below his threshold the play world, HUD, hero
+    and hero camera go and /BossJump plays his leap up the street, with his line typed in the
+    letterbox; the timeline's end gives the play world back where he landed."""
+    b = plan["boss"]
+    path, boss = next((p, e) for members in wave_objs for p, e in members if p.endswith("/Boss1"))
+    start = boss["position"]
+    points = {"name": "BossPoints", "children": [
+        {"name": "P%d" % (i + 1), "position": pos} for i, pos in enumerate(b["points"])]}
+    gameplay["children"].append(points)
+    component(boss, "EnemyAI")["waypointsContainer"] = [ref("/GamePlay/BossPoints/P1"),
+                                                        ref("/GamePlay/BossPoints/P2")]
+    land = b["landing"]
+    duration = 6.0
+    cam_at = [start[0] + 9, 3.5, (start[2] + land[2]) / 2 + 4]
+    mid = [(start[0] + land[0]) / 2, 0, (start[2] + land[2]) / 2]
+    scene = {"name": "BossJump", "active": False, "children": [
+        {"name": "Camera", "tag": "MainCamera", "position": cam_at, "rotation": look(cam_at, [start[0], 1.5, start[2]]),
+         "components": [{"type": "camera", "fov": 55, "far": 700, "clear_color": [0.62, 0.68, 0.78, 1.0]}]},
+        actor(base_objs, "boss", "Boss", [start[0], 0, start[2]], 180),
+        {"name": "Landing", "position": land},
+        {"name": "PointsAfter", "children": [
+            {"name": "P%d" % (i + 1), "position": pos} for i, pos in enumerate(b["points_after"])]}]}
+    objs.append(scene)
+    objs.append({"name": "BossFight", "components": [{
+        "type": "DURAROZOD_jump",
+        "JumpCutScene": ref("/BossFight/Director", "timeline_player"),
+        "enemyAI": ref(path, "EnemyAI"), "minHealthForJump": b["jump_below"],
+        "cutsceneObject": ref("/BossJump"), "GamePlayObjects": ref("/GamePlay"),
+        "enemies": ref("/GamePlay/Enemies"), "player": ref("/Hero"), "hud": ref("/Canvas/HUD"),
+        "enemyPoint": ref("/BossJump/Landing"),
+        "point1": ref("/GamePlay/BossPoints/P1"), "point2": ref("/GamePlay/BossPoints/P2"),
+        "point1New": ref("/BossJump/PointsAfter/P1"), "point2New": ref("/BossJump/PointsAfter/P2"),
+        "playerManager": ref("/Managers", "PlayerManager"),
+        "slider": ref("/Canvas/HUD/Controls/RageButton/RageBar", "slider"),
+        "animatorPlayer": ref("/Hero", "animator"),
+        # The hand-over lets go of the hero's punch (no blow stays held while he is away); what it
+        # presses on his return is a cue of its own that no control reads, so nothing is left held
+        # down with no finger on it.
+        "buttonHandler": ref("/BossFight/ReturnCue", "virtual_button"),
+        "mainCam": ref("/HeroCamera", "camera")}],
+        "children": [{"name": "ReturnCue", "components": [{"type": "virtual_button", "button": "boss_return"}]}]})
+    # The timeline's player stays outside what the timeline switches off.
+    objs[-1]["children"].append({"name": "Director", "components": [{
+        "type": "timeline_player", "timeline": {"asset": "timelines/Level6_boss_jump"}, "wrap": "hold"}]})
+    # The leap: up from where the fight was, over the street, down at the landing spot.
+    top = [mid[0], 9, mid[2]]
+    return {"format": "timeline", "duration": duration, "tracks": [
+        {"type": "activation", "target": "/BossJump", "intervals": [[0, duration - 0.1]]},
+        {"type": "activation", "target": "/Canvas/CutScene", "intervals": [[0, duration - 0.1]]},
+        {"type": "activation", "target": "/Canvas/CutScene/SkipOpening", "intervals": []},
+        {"type": "activation", "target": "/Canvas/CutScene/SkipEnding", "intervals": []},
+        {"type": "transform", "target": "/BossJump/Boss",
+         "position": [[0] + [start[0], 0, start[2]], [0.9] + [start[0], 0, start[2]], [1.8] + top,
+                      [2.7] + [land[0], 0, land[2]], [duration] + [land[0], 0, land[2]]]},
+        {"type": "transform", "target": "/BossJump/Camera",
+         "position": [[0] + cam_at, [2.7] + [land[0] + 8, 3, land[2] + 6], [duration] + [land[0] + 6, 2.5, land[2] + 5]],
+         "rotation": [[0] + look(cam_at, [start[0], 1.5, start[2]]),
+                      [1.8] + look([cam_at[0], 3.2, mid[2] + 2], top),
+                      [2.7] + look([land[0] + 8, 3, land[2] + 6], [land[0], 1.5, land[2]]),
+                      [duration] + look([land[0] + 6, 2.5, land[2] + 5], [land[0], 1.8, land[2]])]},
+        {"type": "signal", "signals": [
+            {"time": 0.4, "bindings": [call("/BossJump/Boss", "animator", "play", "Attack")]},
+            {"time": 3.0, "bindings": [call("/Canvas/CutScene/Dialogue", "TypeMessage", "typeMsg", line_index)]},
+            {"time": duration, "bindings": [call("/BossFight", "DURAROZOD_jump", "revert"),
+                                            call("/BossFight/Director", "timeline_player", "pause")]}]}]}
+
+
+PURSUER_HEALTH = 40
+
+
+def traffic_settings(canvas):
+    """The settings panel's traffic row: flowing or jammed, from the next level start."""
+    panel = child(canvas, "SettingsPanel")
+    row = {"name": "Traffic", "children": [
+        text("Heading", [0.5, 0.5], [0, -205], [700, 36], "TRAFFIC (FROM THE NEXT START)", 22)]}
+    for name, x, label, value in (("Flowing", -115, "FLOWING", 0), ("Jammed", 115, "JAMMED", 1)):
+        b = button(name, [0.5, 0.5], [x, -255], [210, 56], label, [
+            call("/Audio/Click", "audio_source", "play"),
+            call("/Traffic", "TrafficeJamSetting", "setTraffic", value)])
+        row["children"].append(b)
+    panel["children"].insert(len(panel["children"]) - 1, row)
+
+
+def level_traffic(route_plan):
+    """The level's own vehicles: city cars on one closed route, each starting at its waypoint."""
+    with open(os.path.join(CONTENT, "templates", "CityCar.json")) as f:
+        template = json.load(f)
+    waypoints = route_plan["route"]
+    route = {"name": "Route", "children": [{"name": "Wp%02d" % i, "position": p} for i, p in enumerate(waypoints)]}
+    cars = {"name": "Cars", "children": []}
+    paints = ["car_red", "car_blue", "car_yellow", "car_white", "car_green"]
+    for i, start in enumerate(route_plan["cars"]):
+        name = "Car%d" % (i + 1)
+        car = copy.deepcopy(template)
+        rewrite_paths(car, "/CityCar", "/Traffic/Cars/" + name)
+        car["name"] = name
+        at = waypoints[start]
+        nxt = waypoints[(start + 1) % len(waypoints)]
+        car["position"] = at
+        car["rotation"] = [0, round(math.degrees(math.atan2(nxt[0] - at[0], nxt[2] - at[2])), 2), 0]
+        tc = component(car, "TrafficController")
+        tc["waypointsContainer"] = [ref("/Traffic/Route/Wp%02d" % k) for k in range(len(waypoints))]
+        tc["currentWaypoint"] = (start + 1) % len(waypoints)
+        paint = paints[i % len(paints)]
+        for part in car["children"]:
+            if part["name"] == "Body":
+                part["components"][0]["material"] = {"asset": "materials/" + paint}
+        cars["children"].append(car)
+    return [route, cars]
 
 
 def wave_root_path(wave):
@@ -404,8 +565,8 @@ def build_level(base_objs, number, plan, last):
         box_["children"].remove(nxt)
         box_["children"].append(text("Done", [0.5, 0.5], [0, 10], [600, 60], "THE CITY IS SAVED", 34, YELLOW))
 
-    # Dialogue records: the opening's lines, then the ending's.
-    lines = plan["opening"] + plan["ending"]
+    # Dialogue records: the opening's lines, then the ending's, then the boss's jump line.
+    lines = plan["opening"] + plan["ending"] + ([plan["boss"]["line"]] if "boss" in plan else [])
     dialogues = [{"dialog": line, "img": portrait("portrait_" + who), "name": name} for name, who, line in lines]
     end_bindings = [
         call("/Session", "RevertToGame", "EndMenu"),
@@ -445,12 +606,20 @@ def build_level(base_objs, number, plan, last):
         wave_objs.append(members)
         all_enemies += [p for p, _ in members]
 
-    # Pursuers follow the hero and cannot be beaten; they are no part of the objective.
+    # Pursuers follow the hero through the traffic; each carries the kit's health, so the hero's
+    # blows wear him down, and his body is taken away when he falls. They are part of the objective.
     if "pursuers" in plan:
         chasers = {"name": "Pursuers", "children": []}
         for i, pos in enumerate(plan["pursuers"]):
             name = "Pursuer%d" % (i + 1)
-            chasers["children"].append(enemy(base_objs, "pursuer", name, "/GamePlay/Pursuers/" + name, pos))
+            path = "/GamePlay/Pursuers/" + name
+            p = enemy(base_objs, "pursuer", name, path, pos)
+            p["components"] += [
+                {"type": "character", "max_health": PURSUER_HEALTH,
+                 "on_dead": [call(path, "remove_when_dead", "remove_later")]},
+                {"type": "remove_when_dead", "seconds": 1.5}]
+            chasers["children"].append(p)
+            all_enemies.append(path)
         gameplay["children"].append(chasers)
 
     objective = {"objectiveName": plan["title"], "objectiveMsg": plan["mission"],
@@ -548,24 +717,39 @@ def build_level(base_objs, number, plan, last):
         gameplay["children"] += [box("Car%d" % i, [x0 + dx, 0.7, z0 + dz], [1.9, 1.4, 4.2], "van")
                                  for i, (dx, dz) in enumerate([(-4, -12), (4, -26), (-3, -36)])]
 
-    # Cut-scene objects: the camera and the actors that play in front of it.
+    boss_jump = None
+    if "boss" in plan:
+        boss_jump = boss_hand_over(base_objs, plan, objs, gameplay, wave_objs,
+                                   len(plan["opening"]) + len(plan["ending"]))
+
+    # Cut-scene objects: the camera and the actors that play in front of it. The opening shows
+    # the first wave's men (the play world is hidden then) taunting the hero; the ending shows a
+    # double of the hero at his starting place over the last of the gang as he falls.
     hx, _, hz = plan["hero"][0]
     facing = 1 if plan["hero"][1] == 0 else -1
     first = plan["waves"][0][0][1]
     cut = {"name": "CutScenes", "active": False, "children": [
         {"name": "CutCamera", "tag": "MainCamera", "position": [hx + 6, 3, hz - 6 * facing],
          "components": [{"type": "camera", "fov": 55, "far": 700, "clear_color": [0.62, 0.68, 0.78, 1.0]}]},
-        {"name": "Actors", "children": []}]}
+        {"name": "Actors", "children": [{"name": "Opening", "children": []},
+                                        {"name": "Ending", "children": []}]}]}
     actors = child(cut, "Actors")
-    actor_anims = []
+    toward_hero = 180 if facing == 1 else 0
+    open_actors, end_actors = [], []
+    opening_cast = list(plan["waves"][0][:3])
     if "boss" in plan:
-        b = {"name": "Boss", "position": [first[0], 0, first[2]], "rotation": [0, 180 if facing == 1 else 0, 0],
-             "scale": [1.6, 1.6, 1.6],
-             "components": [{"type": "animator", "controller": {"asset": "anim/hero"},
-                             "avatar": {"asset": "anim/rigs/humanoid"}}],
-             "children": [rig_body(base_objs, "stone")]}
-        actors["children"].append(b)
-        actor_anims = [(1.0, "/CutScenes/Actors/Boss", "Roar")]
+        opening_cast = [("boss", first)] + opening_cast[:2]
+    for i, (kind, pos) in enumerate(opening_cast):
+        name = "Boss" if kind == "boss" else "%s%d" % (kind.capitalize(), i + 1)
+        at = [pos[0], 0, pos[2] + (3 * facing if kind == "boss" else 0)]
+        child(actors, "Opening")["children"].append(actor(base_objs, kind, name, at, toward_hero))
+        open_actors.append((1.0 + 1.3 * i, "/CutScenes/Actors/Opening/" + name, ACTOR_TAUNT[kind]))
+    child(actors, "Ending")["children"].append(actor(base_objs, "hero", "Hero", [hx, 0.05, hz], plan["hero"][1]))
+    last_kind = next((k for k, _ in plan["waves"][-1] if k in ACTOR_FALL_KINDS), "thug")
+    child(actors, "Ending")["children"].append(
+        actor(base_objs, last_kind, "Fallen", [hx, 0, hz + 2.2 * facing], toward_hero))
+    end_actors = [(0.2, "/CutScenes/Actors/Ending/Fallen", "Death"),
+                  (1.0, "/CutScenes/Actors/Ending/Hero", "Roar")]
 
     def cam(t, pos, yaw, pitch=8):
         return (t, pos, [pitch, yaw, 0])
@@ -577,13 +761,13 @@ def build_level(base_objs, number, plan, last):
                  cam(open_len * 0.5, [first[0] + 4, 3, first[2] - 10 * facing], yaw - 15),
                  cam(open_len, [hx, 2.2, hz - 4 * facing], yaw, 6)]
     open_lines = [(0.5 + 3.5 * i, i) for i in range(n_open)]
-    opening = timeline(open_len, open_keys, open_lines, to_play, actor_anims)
+    opening = timeline(open_len, open_keys, open_lines, to_play, open_actors)
     n_end = len(plan["ending"])
     end_len = 2.0 + 3.5 * n_end
     end_keys = [cam(0, [hx + 3, 2.5, hz + 3 * facing], yaw + 160, 10),
                 cam(end_len, [hx + 5, 6, hz + 6 * facing], yaw + 200, 25)]
     end_lines = [(0.5 + 3.5 * i, n_open + i) for i in range(n_end)]
-    ending = timeline(end_len, end_keys, end_lines, end_bindings, hide_canvas_at=end_len - 0.1)
+    ending = timeline(end_len, end_keys, end_lines, end_bindings, end_actors, hide_canvas_at=end_len - 0.1)
     # Skip buttons: each cut scene shows its own.
     opening["tracks"].insert(3, {"type": "activation", "target": "/Canvas/CutScene/SkipOpening",
                                  "intervals": [[0, open_len]]})
@@ -591,6 +775,11 @@ def build_level(base_objs, number, plan, last):
     ending["tracks"].insert(3, {"type": "activation", "target": "/Canvas/CutScene/SkipEnding",
                                 "intervals": [[0, end_len - 0.1]]})
     ending["tracks"].insert(4, {"type": "activation", "target": "/Canvas/CutScene/SkipOpening", "intervals": []})
+    # Each cut scene shows its own actors.
+    for tl, own, other, length in ((opening, "Opening", "Ending", open_len), (ending, "Ending", "Opening", end_len)):
+        tl["tracks"].insert(5, {"type": "activation", "target": "/CutScenes/Actors/" + own,
+                                "intervals": [[0, length]]})
+        tl["tracks"].insert(6, {"type": "activation", "target": "/CutScenes/Actors/" + other, "intervals": []})
 
     timelines = {"name": "Timelines", "children": [
         {"name": "Opening", "components": [{"type": "timeline_player", "timeline":
@@ -607,8 +796,14 @@ def build_level(base_objs, number, plan, last):
         "panelMissionComplete": ref("/Canvas/LevelClearPanel"), "gameOver": ref("/Canvas/GameOverPanel"),
         "UI": ref("/Canvas/HUD")})
 
-    objs += [gameplay, objectives, cut, timelines]
-    return {"objects": objs}, opening, ending
+    # The traffic-jam setting: the settings panel's row stores it, and at level start this one
+    # jams every vehicle (the level's own and the city's) while it is on.
+    traffic = {"name": "Traffic", "components": [{"type": "TrafficeJamSetting"}], "children": []}
+    if "traffic" in plan:
+        traffic["children"] += level_traffic(plan["traffic"])
+    traffic_settings(canvas)
+    objs += [gameplay, objectives, cut, timelines, traffic]
+    return {"objects": objs}, opening, ending, boss_jump
 
 
 def write_json(path, data, indent=None):
@@ -670,8 +865,10 @@ def main():
     with open(os.path.join(ROOT, "content_src", "levels", "base.json")) as f:
         base_objs = json.load(f)["objects"]
     for n, plan in enumerate(LEVELS, start=1):
-        scene, opening, ending = build_level(base_objs, n, plan, n == len(LEVELS))
+        scene, opening, ending, boss_jump = build_level(base_objs, n, plan, n == len(LEVELS))
         write_json(os.path.join(CONTENT, "scenes", "Level%d.json" % n), scene)
+        if boss_jump:
+            write_json(os.path.join(CONTENT, "timelines", "Level%d_boss_jump.json" % n), boss_jump)
         write_json(os.path.join(CONTENT, "timelines", "Level%d_opening.json" % n), opening)
         write_json(os.path.join(CONTENT, "timelines", "Level%d_ending.json" % n), ending)
     update_menu(len(LEVELS))

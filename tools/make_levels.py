@@ -476,7 +476,7 @@ def boss_hand_over(base_objs, plan, objs, gameplay, wave_objs, line_index):
                       [duration] + look([land[0] + 6, 2.5, land[2] + 5], [land[0], 1.8, land[2]])]},
         {"type": "signal", "signals": [
             {"time": 0.4, "bindings": [call("/BossJump/Boss", "animator", "play", "Attack")]},
-            {"time": 3.0, "bindings": [call("/Canvas/CutScene/Dialogue", "TypeMessage", "typeMsg", line_index)]},
+            {"time": 0.3, "bindings": [call("/Canvas/CutScene/Dialogue", "TypeMessage", "typeMsg", line_index)]},
             {"time": duration, "bindings": [call("/BossFight", "DURAROZOD_jump", "revert"),
                                             call("/BossFight/Director", "timeline_player", "pause")]}]}]}
 

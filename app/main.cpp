@@ -213,10 +213,12 @@ int main(int argc, char** argv) {
     if (quality >= 0) rt.choose_quality_level(quality);
     if (autopilot) {
         pilot.print = !opt.echo_log;
-        if (!headless) return app::run_autopilot_window(rt, first_scene, pilot, frames_set ? frames : -1);
+        if (!headless)
+            return app::run_autopilot_window(rt, first_scene, pilot, frames_set ? frames : -1, screenshot);
         // Without a frame limit: every level's time limit, with room for menus and loading.
         const double levels = pilot.last_level - pilot.first_level + 1;
-        const long long cap = frames_set ? frames : static_cast<long long>(levels * (pilot.level_time_limit + 60) / opt.dt);
+        const long long cap =
+            frames_set ? frames : static_cast<long long>(levels * (pilot.level_time_limit + 60) / opt.dt);
         return app::run_autopilot_headless(rt, first_scene, pilot, cap);
     }
     if (!headless) return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot);

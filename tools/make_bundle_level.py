@@ -139,6 +139,13 @@ def build():
     ml.component(ml.child(box_, "Replay"), "button")["on_click"] = [
         ml.call("/Audio/Click", "audio_source", "play"), ml.call("/Session", "gamecontroller", "LevelClearButton", 1)]
     scene["objects"] = harbour(post_effects) + objs
+    # The ending looks over the defused charge and the pier to the water, not back where the hero
+    # came from.
+    for track in ending["tracks"]:
+        if track["type"] == "transform":
+            end = ending["duration"]
+            track["position"] = [[0, 7, 3, 22], [end, 0, 9, 16]]
+            track["rotation"] = [[0, 10, -20, 0], [end, 22, 0, 0]]
     return scene, opening, ending
 
 

@@ -47,7 +47,8 @@ DownloadFlow::State DownloadFlow::watch(const std::function<bool(const char*)>& 
         return State::busy;
     }
     if (shown(world_, "/Downloader/LoadingScreen")) return State::busy;
-    if (shown(world_, "/Downloader/Progress")) {
+    // The panel itself stays switched on once a download has finished; its box is what shows.
+    if (shown(world_, "/Downloader/Progress/Download")) {
         if (!reported_) {
             reported_ = true;
             report_("downloading (" + label(world_, "/Downloader/Progress/Size") + ")");

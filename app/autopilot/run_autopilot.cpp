@@ -18,7 +18,9 @@ int run_autopilot_headless(Runtime& runtime, const std::string& first_scene, con
     Autopilot pilot(world, options, std::cout);
     engine::UiLayer ui(world);
     engine::UiDrawList drawn;
-    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) { return engine::TextureId{0}; };
+    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
+        return engine::TextureId{0};
+    };
     for (long long f = 0; f < max_frames && !pilot.finished() && !world.platform().quit_requested(); ++f) {
         ui.build(drawn, engine::Vec2(1280, 720), no_textures);
         pilot.tick(ui);
@@ -32,12 +34,13 @@ int run_autopilot_headless(Runtime& runtime, const std::string& first_scene, con
 }
 
 int run_autopilot_window(Runtime& runtime, const std::string& first_scene, const AutopilotOptions& options,
-                         long long frames) {
+                         long long frames, const std::string& screenshot) {
     Autopilot pilot(runtime.world(), options, std::cout);
-    const int code = run_window(runtime, first_scene, frames, "", [&](engine::UiLayer& ui, float, float) {
-        pilot.tick(ui);
-        if (pilot.finished()) runtime.world().platform().quit();
-    });
+    const int code =
+        run_window(runtime, first_scene, frames, screenshot, [&](engine::UiLayer& ui, float, float) {
+            pilot.tick(ui);
+            if (pilot.finished()) runtime.world().platform().quit();
+        });
     if (code != 0) return code;
     return pilot.succeeded() ? 0 : 1;
 }

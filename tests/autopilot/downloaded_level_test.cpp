@@ -88,10 +88,17 @@ TEST_P(DownloadedLevel, AutopilotDownloadsAndWinsIt) {
     };
     const long long cap = static_cast<long long>((level_time_limit + 60) / o.dt);
     bool served = !GetParam().offline_first;
+    // Frames of the level under a download panel or the download's loading screen.
+    int covered = 0;
     for (long long f = 0; f < cap && !pilot.finished(); ++f) {
         ui.build(drawn, engine::Vec2(1280, 720), no_textures);
         pilot.tick(ui);
         rt.step();
+        const engine::SceneInfo* active = rt.scenes().active_scene();
+        if (active && active->name == "Level7")
+            for (const char* panel : {"/Downloader/Progress/Download", "/Downloader/Progress/Size",
+                                      "/Downloader/LoadingScreen", "/Downloader/Error"})
+                if (const engine::GameObject* o = world.find(panel); o && o->active_in_hierarchy()) ++covered;
         // Once the first try has failed, the server comes up and the pilot's retry gets the level.
         if (!served && world.log().count_containing("level 7: download failed") > 0) {
             server.route("/level7.bundle", body);
@@ -104,6 +111,7 @@ TEST_P(DownloadedLevel, AutopilotDownloadsAndWinsIt) {
     EXPECT_TRUE(pilot.succeeded()) << log;
     EXPECT_EQ(world.log().count_containing("autopilot: level 7: won in"), 1u) << log;
     EXPECT_EQ(world.log().count_containing("scene \"Level7\" loaded"), 1u) << log;
+    EXPECT_EQ(covered, 0);
     EXPECT_EQ(world.log().count_containing("level 7: download retried"), GetParam().offline_first ? 1u : 0u)
         << log;
     // The level was the menu's seventh, and winning it opened the key after it.

@@ -12,8 +12,8 @@
 #include "engine/nav/nav.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/current_level.hpp"
-#include "game/menu/saved_prefs.hpp"
 #include "game/menu/settings_handlers.hpp"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include "engine/core/registrar.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace game {
 

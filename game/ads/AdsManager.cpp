@@ -5,7 +5,7 @@
 #include "game/ads/InterstitialAdScene.hpp"
 #include "game/ads/adverts_removed.hpp"
 #include "game/ads/menu_ads.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/ads/adsController.hpp"
 
 #include "engine/core/registrar.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace game {
 

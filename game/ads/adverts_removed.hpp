@@ -1,7 +1,7 @@
 #pragma once
 // The remove-adverts unlock: with "NoAds" = 1 no interstitial is shown anywhere (menu, pause, game
 // over, level clear, the fallback); rewarded videos, which the player asks for, stay.
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/registrar.hpp"
 #include "game/ads/AdsManager.hpp"
 #include "game/ads/adverts_removed.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace game {
 

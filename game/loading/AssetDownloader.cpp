@@ -5,8 +5,8 @@
 #include "engine/core/registrar.hpp"
 #include "engine/net/net.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/loading_routine.hpp"
-#include "game/menu/saved_prefs.hpp"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/world.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/LoadGame.hpp"
 #include "game/loading/isMenu.hpp"
-#include "game/menu/saved_prefs.hpp"
 
 namespace game {
 

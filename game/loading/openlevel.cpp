@@ -1,8 +1,8 @@
 #include "game/loading/openlevel.hpp"
 
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/current_level.hpp"
 #include "game/loading/loading_routine.hpp"
-#include "game/menu/saved_prefs.hpp"
 
 namespace game {
 

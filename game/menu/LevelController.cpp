@@ -2,9 +2,9 @@
 
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/loading_routine.hpp"
 #include "game/menu/MainMenuScript.hpp"
-#include "game/menu/saved_prefs.hpp"
 
 namespace game {
 

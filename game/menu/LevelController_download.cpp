@@ -4,9 +4,9 @@
 #include "engine/core/registrar.hpp"
 #include "engine/net/net.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/AssetDownloader.hpp"
 #include "game/menu/LevelController.hpp"
-#include "game/menu/saved_prefs.hpp"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/loading_routine.hpp"
-#include "game/menu/saved_prefs.hpp"
 #include "game/menu/store_links.hpp"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/handle.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace engine {
 class World;

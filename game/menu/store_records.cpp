@@ -4,7 +4,7 @@
 
 #include "engine/core/registrar.hpp"
 #include "game/common/saturating.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace game {
 

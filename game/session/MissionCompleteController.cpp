@@ -7,8 +7,8 @@
 #include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/common/saturating.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/loading_routine.hpp"
-#include "game/menu/saved_prefs.hpp"
 
 namespace game {
 

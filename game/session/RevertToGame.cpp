@@ -4,8 +4,8 @@
 #include "engine/scene/scene.hpp"
 #include "game/common/objects.hpp"
 #include "game/common/saturating.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/current_level.hpp"
-#include "game/menu/saved_prefs.hpp"
 #include "game/session/UIController.hpp"
 
 namespace game {

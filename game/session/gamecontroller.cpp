@@ -3,9 +3,9 @@
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
 #include "game/common/saturating.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/loading/current_level.hpp"
 #include "game/loading/loading_routine.hpp"
-#include "game/menu/saved_prefs.hpp"
 #include "game/session/clock_text.hpp"
 
 namespace game {

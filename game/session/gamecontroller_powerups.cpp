@@ -10,7 +10,7 @@
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
 #include "game/common/saturating.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/player/InfiniteBulletsEffect.hpp"
 #include "game/player/InfiniteHealthEffect.hpp"
 #include "game/session/clock_text.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/nav/nav_agent.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 #include "game/world/TrafficController.hpp"
 #include "game/world/TrafficControllerSystem.hpp"
 #include "game/world/TrafficeJamSetting.hpp"

@@ -81,7 +81,8 @@ bool window_available() {
 }
 
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
-               const std::string& screenshot, std::function<void(engine::UiLayer&, float, float)> before_step) {
+               const std::string& screenshot,
+               std::function<void(engine::UiLayer&, float, float)> before_step) {
     engine::WindowLoopOptions options;
     options.before_step = std::move(before_step);
     options.frames = frames;

@@ -26,7 +26,7 @@ struct Goal {
     bool at_least = false;  // ...or at least this
     std::string unit;       // "x" for ratios, "ns"/"ms" for times
     bool wall = false;      // wall time (waiting for a disk counts) instead of CPU time
-    std::string counter;    // when set, the value is the run's counter of that name
+    std::string counter{};  // when set, the value is the run's counter of that name
 };
 
 inline std::vector<Goal>& goals() {

@@ -30,7 +30,8 @@ void* Routine::promise_type::operator new(std::size_t size) {
         free_frames[c] = f->next;
         return f;
     }
-    return ::operator new(c * frame_step);
+    const std::size_t bytes = c * frame_step;
+    return ::operator new(bytes);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -43,7 +44,6 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     f->next = free_frames[c];
     free_frames[c] = f;
 }
-
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {

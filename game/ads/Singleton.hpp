@@ -112,16 +112,16 @@ class Singleton : public engine::Component {
             s._instance = engine::Handle<T>(found.front());
             found.front()->game_object().set_active(true);
         } else {
-            const std::optional<PrefabAttribute> prefab = attribute();
+            const std::optional<PrefabAttribute> attr = attribute();
             std::string name;
             engine::GameObject* made = nullptr;
-            if (!prefab || prefab->Name.empty()) {
+            if (!attr || attr->Name.empty()) {
                 name = type_name();
                 const auto* scenes = w.service<engine::SceneManager>();
                 const engine::SceneInfo* active = scenes ? scenes->active_scene() : nullptr;
                 made = w.create_object(name, active ? active->id : engine::persistent_scene);
             } else {
-                name = prefab->Name;
+                name = attr->Name;
                 made = w.instantiate(name);
                 if (!made)
                     throw SingletonError("Could not find Prefab \"" + name +

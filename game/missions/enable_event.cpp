@@ -9,7 +9,8 @@ void enable_event::on_enable() {
 }
 
 void register_enable_event() {
-    engine::register_component<enable_event>("enable_event").field("on_enable", &enable_event::on_enable_event);
+    engine::register_component<enable_event>("enable_event")
+        .field("on_enable", &enable_event::on_enable_event);
 }
 
 }  // namespace game

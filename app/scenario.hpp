@@ -1,17 +1,22 @@
 #pragma once
 // The QA console: a scenario file of one command a line (see README.md, "Scenarios").
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "app/runtime.hpp"
+#include "app/scenario_words.hpp"
 
 namespace app {
+
+struct ScenarioCommand;
 
 struct ScenarioLine {
     int number = 0;
     std::string text;
-    std::vector<std::string> words;  // the command and its arguments, quotes removed
+    std::vector<ScenarioWord> words;  // the command and its arguments
+    const ScenarioCommand* command = nullptr;
 };
 
 struct ScenarioResult {

@@ -36,7 +36,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"stick jump 0 0\n", "t.scn:1: stick takes move|look X Y"},
                       Malformed{"dt 0\n", "t.scn:1: dt takes a positive number"},
                       Malformed{"call /A b\n", "t.scn:1: call takes 3 to 4 arguments, got 2"},
-                      Malformed{"screenshot\n", "t.scn:1: screenshot takes 1 arguments, got 0"}),
+                      Malformed{"screenshot\n", "t.scn:1: screenshot takes 1 arguments, got 0"},
+                      Malformed{"pref-delete-all now\n", "t.scn:1: pref-delete-all takes 0 arguments, got 1"},
+                      Malformed{"seed x\n", "t.scn:1: seed takes a whole number"},
+                      Malformed{"mouse-up left\n", "t.scn:1: mouse-up takes a whole number"},
+                      Malformed{"wait -1\n", "t.scn:1: wait takes a positive number of seconds"},
+                      Malformed{"pref-int cash 1.5\n", "t.scn:1: pref-int takes an integer value"},
+                      Malformed{"pref-float speed fast\n", "t.scn:1: pref-float takes a number"},
+                      Malformed{"move /A 1 2 up\n", "t.scn:1: move takes PATH X Y Z"},
+                      Malformed{"net maybe\n", "t.scn:1: net takes online or offline"},
+                      Malformed{"frames 1\n\n  # note\nbounce\n", "t.scn:4: unknown command \"bounce\""}),
     [](const auto& info) { return hc_test::case_name(info.param.message, info.index); });
 
 app::RuntimeOptions options() {
@@ -77,6 +86,66 @@ TEST(ScenarioConsole, ExpressionsReadTheWorld) {
     std::ostringstream out;
     app::ScenarioResult r = s.run(rt, "0", out);
     EXPECT_EQ(r.exit_code, 0) << out.str();
+}
+
+// A quoted word is text: it compares as text and keeps its spaces, where the same word unquoted
+// compares as a number.
+TEST(ScenarioConsole, QuotedWordsAreText) {
+    app::Runtime rt(options());
+    app::Scenario s;
+    std::string error;
+    ASSERT_TRUE(app::Scenario::parse("t.scn",
+                                     "pref-string code \"05\"\nexpect pref-string:code == 5\n"
+                                     "expect pref-string:code == \"5\"\nexpect pref-string:code == \"05\"\n",
+                                     s, error))
+        << error;
+    std::ostringstream out;
+    const app::ScenarioResult r = s.run(rt, "0", out);
+    ASSERT_EQ(r.messages.size(), 1u) << out.str();
+    EXPECT_EQ(r.messages[0], "t.scn:3: expect pref-string:code == \"5\" failed: the value is \"05\"");
+    EXPECT_NE(out.str().find("t.scn: 3 expects, 1 failures"), std::string::npos) << out.str();
+
+    ASSERT_TRUE(app::Scenario::parse("t.scn", "frames 1\nseed \"7\"\n", s, error)) << error;
+    EXPECT_EQ(s.seed(1), 7u) << "a quoted seed is the same seed";
+    ASSERT_TRUE(app::Scenario::parse("t.scn", "frames 1\n", s, error)) << error;
+    EXPECT_EQ(s.seed(3), 3u);
+}
+
+// An expression that names nothing fails its line: for expect it counts as a failed expect, for
+// print as a command that could not be carried out.
+TEST(ScenarioConsole, BadExpressionsFailTheirLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"expect nothing == 1", "t.scn:2: unknown expression \"nothing\"", "1 expects, 1 failures\n"},
+        {"print nothing", "t.scn:2: unknown expression \"nothing\"",
+         "0 expects, 0 failures, 1 commands failed"},
+        {"expect position:/UI:w == 1", "t.scn:2: position axis is x, y or z", "1 expects, 1 failures\n"},
+        {"expect position:x == 1", "t.scn:2: expected position:PATH:x|y|z", "1 expects, 1 failures\n"},
+        {"expect field:/Session:coins == 1", "t.scn:2: expected field:PATH:COMPONENT:FIELD",
+         "1 expects, 1 failures\n"},
+        {"expect field:/Session:gamecontroller:nope == 1", "t.scn:2: gamecontroller has no field nope",
+         "1 expects, 1 failures\n"},
+        {"expect slider:/Nowhere == 1", "t.scn:2: no object at /Nowhere", "1 expects, 1 failures\n"},
+        {"expect anim:/Session:Speed == 1", "t.scn:2: no running animator at /Session",
+         "1 expects, 1 failures\n"},
+    };
+    for (const Case& c : cases) {
+        app::Runtime rt(options());
+        app::Scenario s;
+        std::string error;
+        ASSERT_TRUE(app::Scenario::parse("t.scn", std::string("load Level1\n") + c.line + "\n", s, error))
+            << error;
+        std::ostringstream out;
+        const app::ScenarioResult r = s.run(rt, "0", out);
+        EXPECT_EQ(r.exit_code, 1) << c.line;
+        ASSERT_EQ(r.messages.size(), 1u) << out.str();
+        EXPECT_EQ(r.messages[0], c.message);
+        EXPECT_NE(out.str().find(std::string("t.scn: ") + c.summary), std::string::npos) << out.str();
+    }
 }
 
 // Stands in for a window: counts the frames it steps and keeps the pictures it is asked for.

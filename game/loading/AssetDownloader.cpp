@@ -1,7 +1,5 @@
 #include "game/loading/AssetDownloader.hpp"
 
-#include <cstdio>
-
 #include "engine/core/registrar.hpp"
 #include "engine/net/net.hpp"
 #include "game/common/objects.hpp"
@@ -23,32 +21,6 @@ void set_label(const engine::Handle<engine::text_label>& l, std::string text) {
 }
 
 }  // namespace
-
-float download_percent(float progress) {
-    float p = progress * 100.0f;
-    if (p > 88.0f) p = 100.0f;
-    return p;
-}
-
-std::string download_percent_text(float percent) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f%%", static_cast<double>(percent));
-    return buf;
-}
-
-std::string download_size_text(std::uint64_t bytes_received) {
-    return std::to_string(bytes_received / 1000000) + "/35 MB";
-}
-
-void show_download_progress(const engine::DownloadRequest& request,
-                            const engine::Handle<engine::slider>& slider,
-                            const engine::Handle<engine::text_label>& percent,
-                            const engine::Handle<engine::text_label>& size) {
-    const float p = download_percent(request.progress());
-    if (auto* s = slider.get()) s->set_value(p);
-    set_label(percent, download_percent_text(p));
-    set_label(size, download_size_text(request.bytes_received()));
-}
 
 engine::Handle<AssetDownloader>& AssetDownloader::assetDownloader(engine::World& w) {
     auto* s = w.service<AssetDownloaderStatics>();
@@ -113,16 +85,12 @@ engine::Routine AssetDownloader::DownloadLevelBundle() {
     engine::DownloadRequest* pending = request.get();
     set_label(txtDownloading, "DOWNLOADING");
 
+    const DownloadPanel panel{LoadingProgressPanel, ErrorPanel, slider, DownloadPercent, DownloadSize};
     while (!request->done()) {
-        if (!assetBundle) set_shown(LoadingProgressPanel, true);
-        if (!downloads->reachable()) {
-            set_shown(ErrorPanel, true);
-            co_await engine::next_frame();
-            break;
-        }
-        show_download_progress(*request, slider, DownloadPercent, DownloadSize);
-        if (stop) break;
+        const DownloadFrame f = follow_download(panel, *downloads, *request, assetBundle != nullptr, stop);
+        if (f == DownloadFrame::stopped) break;
         co_await engine::next_frame();
+        if (f == DownloadFrame::offline) break;
     }
 
     if (downloads->reachable()) {

@@ -12,10 +12,7 @@
 #include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
-
-namespace engine {
-class DownloadRequest;
-}
+#include "game/loading/download_panel.hpp"
 
 namespace game {
 
@@ -53,18 +50,6 @@ class AssetDownloader : public engine::Component {
     void level_loaded();
     void level_failed(const std::string& why);
 };
-
-// The download panel's texts: the percentage with two decimals ("45.50%"; a progress above 0.88
-// shows as "100.00%") and the size in whole megabytes out of a fixed 35 ("12/35 MB").
-float download_percent(float progress);
-std::string download_percent_text(float percent);
-std::string download_size_text(std::uint64_t bytes_received);
-
-// One progress step of a download panel: the slider, the percentage and the size.
-void show_download_progress(const engine::DownloadRequest& request,
-                            const engine::Handle<engine::slider>& slider,
-                            const engine::Handle<engine::text_label>& percent,
-                            const engine::Handle<engine::text_label>& size);
 
 void register_AssetDownloader();
 

@@ -5,7 +5,7 @@
 #include "engine/net/net.hpp"
 #include "game/common/objects.hpp"
 #include "game/common/saved_prefs.hpp"
-#include "game/loading/AssetDownloader.hpp"
+#include "game/loading/download_panel.hpp"
 #include "game/menu/LevelController.hpp"
 
 namespace game {
@@ -29,17 +29,14 @@ engine::Routine LevelController::DownloadLevelBundle() {
     // must not drop a reference count.
     engine::DownloadRequest* pending = request.get();
 
+    const DownloadPanel panel{LoadingProgressPanel, ErrorPanel, slider, DownloadPercent, DownloadSize};
     while (!request->done()) {
-        if (!assetBundle) set_shown(LoadingProgressPanel, true);
-        if (!downloads->reachable()) {
-            set_shown(ErrorPanel, true);
-            co_await engine::next_frame();
-            break;
-        }
-        show_download_progress(*request, slider, DownloadPercent, DownloadSize);
-        if (download_percent(request->progress()) > 88.0f) prefs(world()).set_int(keys::isLoadingComplete, 1);
-        if (stop) break;
+        const DownloadFrame f = follow_download(panel, *downloads, *request, assetBundle != nullptr, stop);
+        if (f != DownloadFrame::offline && download_percent(request->progress()) > 88.0f)
+            prefs(world()).set_int(keys::isLoadingComplete, 1);
+        if (f == DownloadFrame::stopped) break;
         co_await engine::next_frame();
+        if (f == DownloadFrame::offline) break;
     }
 
     set_shown(DownloadPercent, false);

@@ -12,9 +12,9 @@
 #include "engine/render/image_style.hpp"
 #include "engine/render/rect_transform.hpp"
 #include "engine/render/text_style.hpp"
-#include "engine/render/window_loop.hpp"
 #include "engine/render/window_session.hpp"
 #include "engine/ui/ui.hpp"
+#include "engine/window/window_loop.hpp"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/controls/input_sources.hpp"
-#include "engine/controls/pointer_target.hpp"
 #include "engine/core/component.hpp"
+#include "engine/ui/pointer_target.hpp"
 
 namespace engine {
 

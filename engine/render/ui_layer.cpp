@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/controls/pointer_target.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/button_style.hpp"
 #include "engine/render/canvas.hpp"
@@ -10,6 +9,7 @@
 #include "engine/render/rect_transform.hpp"
 #include "engine/render/slider_style.hpp"
 #include "engine/render/text_style.hpp"
+#include "engine/ui/pointer_target.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace engine {

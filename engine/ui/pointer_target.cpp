@@ -1,4 +1,4 @@
-#include "engine/controls/pointer_target.hpp"
+#include "engine/ui/pointer_target.hpp"
 
 #include "engine/core/component.hpp"
 

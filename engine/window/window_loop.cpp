@@ -1,11 +1,10 @@
-#include "engine/render/window_loop.hpp"
+#include "engine/window/window_loop.hpp"
 
 #include <chrono>
 #include <iostream>
 #include <optional>
 
 #include "engine/controls/input_mapper.hpp"
-#include "engine/controls/pointer_target.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/frame_limiter.hpp"
@@ -13,6 +12,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/render/window_session.hpp"
+#include "engine/ui/pointer_target.hpp"
 
 namespace engine {
 namespace {

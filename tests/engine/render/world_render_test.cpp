@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "engine/render/window_loop.hpp"
+#include "engine/window/window_loop.hpp"
 #include "tests/engine/render/gl_test.hpp"
 #include "tests/engine/render/render_world.hpp"
 

@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if ! command -v clang-format >/dev/null; then
+  echo "check-format: clang-format is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+
 fix=0
 if [ "${1:-}" = "--fix" ]; then fix=1; fi
 

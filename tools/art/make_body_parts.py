@@ -237,7 +237,7 @@ PARTS = {
 }
 
 
-def write_gltf(path, parts):
+def write_gltf(path, parts, generator="tools/art/make_body_parts.py"):
     blob = bytearray()
     views, accessors, meshes = [], [], []
 
@@ -265,7 +265,7 @@ def write_gltf(path, parts):
         meshes.append({"name": name, "primitives": [{"attributes": {"POSITION": a - 3, "NORMAL": a - 2},
                                                      "indices": a - 1, "mode": 4}]})
     doc = {
-        "asset": {"version": "2.0", "generator": "tools/art/make_body_parts.py"},
+        "asset": {"version": "2.0", "generator": generator},
         "scene": 0,
         "scenes": [{"nodes": list(range(len(meshes)))}],
         "nodes": [{"name": m["name"], "mesh": i} for i, m in enumerate(meshes)],

@@ -8,13 +8,15 @@
 
 namespace engine {
 
-// A material's named colour properties. "_Color" (the base colour) and "_EmissionColor" are the
-// two the renderer reads; they have fixed slots so drawing never looks a name up. Other names are
-// kept for whoever sets and reads them.
+// A material's named colour properties. "_Color" (the base colour), "_EmissionColor" and
+// "_WindowColor" are the ones the renderer reads; they have fixed slots so drawing never looks a
+// name up. Other names are kept for whoever sets and reads them. A window colour with alpha above
+// 0 draws rows of windows of that glass colour over the upright faces (facades).
 class Material {
   public:
     static constexpr std::string_view color_property = "_Color";
     static constexpr std::string_view emission_property = "_EmissionColor";
+    static constexpr std::string_view window_property = "_WindowColor";
 
     Material() = default;
     explicit Material(std::string name) : name_(std::move(name)) {}
@@ -30,6 +32,8 @@ class Material {
     Vec4 color() const { return color_; }
     // Black until set.
     Vec4 emission() const { return emission_; }
+    // No windows (all zero) until set.
+    Vec4 windows() const { return windows_; }
     // Bumps on every change, so a renderer can cache what it derived from the material.
     uint32_t version() const { return version_; }
 
@@ -38,6 +42,8 @@ class Material {
     Vec4 color_{1.0f};
     Vec4 emission_{0.0f, 0.0f, 0.0f, 1.0f};
     bool emission_set_ = false;
+    Vec4 windows_{0.0f};
+    bool windows_set_ = false;
     std::vector<std::pair<std::string, Vec4>> others_;
     uint32_t version_ = 0;
 };

@@ -31,6 +31,7 @@ struct RenderInstance {
     Vec4 color{1.0f};           // alpha below 1 draws blended, after every opaque instance
     Vec4 emission{0.0f};        // added light, the material's emission colour
     float reflectivity = 0.0f;  // share of the reflection probe's picture mixed in
+    Vec4 windows{0.0f};         // glass colour of facade windows; alpha 0 draws none
 };
 
 struct RenderFog {

@@ -106,6 +106,7 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
         if (const Material* mat = m.shared_material()) {
             in.color = mat->color();
             in.emission = mat->emission();
+            in.windows = mat->windows();
         } else {
             in.color = m.color;
             in.emission = m.emission;

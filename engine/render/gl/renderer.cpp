@@ -44,7 +44,7 @@ Renderer::~Renderer() {
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
     for (GLuint p :
-         {r.scene.id, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
+         {r.scene.id, r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
         gl.DeleteProgram(p);
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
     gl::destroy_targets(gl, r.targets);
@@ -75,6 +75,13 @@ void Renderer::Impl::create_programs() {
     scene.shadow_map = loc(p, "u_shadow_map");
     scene.probe = loc(p, "u_probe");
     scene.probe_strength = loc(p, "u_probe_strength");
+
+    sky_program = gl::build_program(gl, gles, s::sky_vertex, s::sky_fragment, "sky");
+    sky_inv_view_proj = loc(sky_program, "u_inv_view_proj");
+    sky_eye = loc(sky_program, "u_eye");
+    sky_horizon = loc(sky_program, "u_horizon");
+    sky_zenith = loc(sky_program, "u_zenith");
+    sky_sun = loc(sky_program, "u_sun");
 
     depth_program = gl::build_program(gl, gles, s::depth_vertex, s::depth_fragment, "shadow depth");
     depth_view_proj = loc(depth_program, "u_view_proj");
@@ -150,7 +157,7 @@ MeshId Renderer::Impl::upload_mesh(const MeshData& mesh) {
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                            reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    for (GLuint a = 3; a <= 7; ++a) gl.VertexAttribDivisor(a, 1);
+    for (GLuint a = 3; a <= 8; ++a) gl.VertexAttribDivisor(a, 1);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                   mesh.indices.data(), GL_STATIC_DRAW);

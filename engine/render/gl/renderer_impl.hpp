@@ -24,7 +24,7 @@ struct GpuMesh {
 
 // What one instance sends to the GPU: three model rows, colour, emission (reflectivity in w).
 struct InstanceGpu {
-    Vec4 row0, row1, row2, color, emission;
+    Vec4 row0, row1, row2, color, emission, windows;
 };
 
 struct DrawRange {
@@ -111,6 +111,8 @@ struct Renderer::Impl {
     GLuint white_texture = 0, dummy_shadow = 0, black_cube = 0, empty_vao = 0;
 
     SceneProgram scene;
+    GLuint sky_program = 0;
+    GLint sky_inv_view_proj = -1, sky_eye = -1, sky_horizon = -1, sky_zenith = -1, sky_sun = -1;
     GLuint depth_program = 0;
     GLint depth_view_proj = -1;
     GLuint extract_program = 0;
@@ -163,6 +165,7 @@ struct Renderer::Impl {
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).
+    void sky_pass(const RenderFrame& frame, const Mat4& view_proj);
     void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
                     const Mat4& shadow_matrix, bool shadows, bool direct);
     PostEffects effects;  // this frame's effects that its quality level runs

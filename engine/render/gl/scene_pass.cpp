@@ -22,6 +22,7 @@ void InstanceBatch::build(const std::vector<RenderInstance>& instances, const st
         g.row2 = Vec4(m[0][2], m[1][2], m[2][2], m[3][2]);
         g.color = in.color;
         g.emission = Vec4(Vec3(in.emission), in.reflectivity);
+        g.windows = in.windows;
         if (!draws.empty() && draws.back().mesh == in.mesh) {
             ++draws.back().count;
         } else {
@@ -46,13 +47,13 @@ void InstanceBatch::upload(const gl::Api& gl) {
 
 uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color) {
     uint32_t calls = 0;
-    const GLuint last_attribute = with_color ? 7 : 5;
+    const GLuint last_attribute = with_color ? 8 : 5;
     for (const DrawRange& d : batch.draws) {
         const GpuMesh& mesh = meshes[d.mesh];
         gl.BindVertexArray(mesh.vao);
         if (instancing) {
             gl.BindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-            for (GLuint a = 3; a <= 7; ++a) {
+            for (GLuint a = 3; a <= 8; ++a) {
                 if (a > last_attribute) {
                     gl.DisableVertexAttribArray(a);
                     continue;
@@ -66,7 +67,7 @@ uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color)
                                      GLsizei(d.count));
             ++calls;
         } else {
-            for (GLuint a = 3; a <= 7; ++a) gl.DisableVertexAttribArray(a);
+            for (GLuint a = 3; a <= 8; ++a) gl.DisableVertexAttribArray(a);
             for (uint32_t k = 0; k < d.count; ++k) {
                 const InstanceGpu& g = batch.staging[d.first + k];
                 const Vec4* parts = &g.row0;
@@ -298,6 +299,30 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj) {
+    const Vec3 clear = Vec3(frame.clear_color);
+    const Vec3 horizon = frame.fog.enabled ? frame.fog.color : clear;
+    const Vec3 zenith = glm::mix(clear, Vec3(0.16f, 0.36f, 0.78f), 0.55f);
+    const Mat4 inv = glm::inverse(view_proj);
+    const Vec3 eye = frame.camera.position;
+    const Vec4 sun = lights.dir_count > 0 ? Vec4(Vec3(lights.dir_direction[0]), 1.0f) : Vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    gl.UseProgram(sky_program);
+    gl.UniformMatrix4fv(sky_inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
+    gl.Uniform3f(sky_eye, eye.x, eye.y, eye.z);
+    gl.Uniform3f(sky_horizon, horizon.x, horizon.y, horizon.z);
+    gl.Uniform3f(sky_zenith, zenith.x, zenith.y, zenith.z);
+    gl.Uniform4f(sky_sun, sun.x, sun.y, sun.z, sun.w);
+    // Only where the depth is still the cleared far plane; nothing written to the depth.
+    gl.Disable(GL_CULL_FACE);
+    gl.DepthMask(GL_FALSE);
+    gl.BindVertexArray(empty_vao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindVertexArray(0);
+    gl.DepthMask(GL_TRUE);
+    gl.Enable(GL_CULL_FACE);
+    gl.UseProgram(scene.id);
+}
+
 void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
                                 const Mat4& shadow_matrix, bool shadows, bool direct) {
     const Vec3 eye = frame.camera.position;
@@ -361,6 +386,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     const int shadow_mode = shadows ? (q.shadow_filter_taps > 1 ? 2 : 1) : 0;
     set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe);
     uint32_t calls = draw_batch(opaque, true);
+    sky_pass(frame, view_proj);
     if (!transparent.draws.empty()) {
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -2,8 +2,8 @@
 
 namespace engine::gl::shaders {
 
-// Per-instance data arrives as three rows of the model matrix, the colour, and the emission with
-// the reflectivity in w.
+// Per-instance data arrives as three rows of the model matrix, the colour, the emission with
+// the reflectivity in w, and the facade windows' glass colour (alpha 0: no windows).
 const char* const scene_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -12,12 +12,14 @@ layout(location = 4) in vec4 i_row1;
 layout(location = 5) in vec4 i_row2;
 layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec4 i_emission;
+layout(location = 8) in vec4 i_windows;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 out vec4 v_emission;
+out vec4 v_windows;
 out vec4 v_shadow;
 void main() {
     vec4 p = vec4(a_position, 1.0);
@@ -29,6 +31,7 @@ void main() {
     v_world = world;
     v_color = i_color;
     v_emission = i_emission;
+    v_windows = i_windows;
     v_shadow = u_shadow_matrix * vec4(world, 1.0);
     gl_Position = u_view_proj * vec4(world, 1.0);
 }
@@ -39,6 +42,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec4 v_emission;
+in vec4 v_windows;
 in vec4 v_shadow;
 layout(location = 0) out vec4 o_color;
 uniform vec3 u_eye;
@@ -76,10 +80,36 @@ float shadow_factor(vec3 n, vec3 l) {
     return s * 0.25;
 }
 
+// Facade windows in world space on upright faces: bays 3 m wide, floors 3.2 m high, none on the
+// ground floor. Each window's glass varies a little and some are lit from inside. Where a bay is
+// smaller than a few pixels the pattern fades to its average, so far facades do not shimmer.
+vec3 facade(vec3 base, vec3 n, out vec3 glow) {
+    glow = vec3(0.0);
+    if (abs(n.y) > 0.5) return base;
+    vec2 p = vec2(dot(v_world.xz, vec2(-n.z, n.x)) / 3.0, v_world.y / 3.2);
+    vec2 cell = floor(p);
+    vec2 f = p - cell;
+    vec2 e = fwidth(p);
+    vec2 a = smoothstep(vec2(0.2, 0.3) - e, vec2(0.2, 0.3) + e, f) *
+             (1.0 - smoothstep(vec2(0.8, 0.86) - e, vec2(0.8, 0.86) + e, f));
+    float inside = a.x * a.y * step(1.0, cell.y);
+    float fade = clamp(2.5 - 6.0 * max(e.x, e.y), 0.0, 1.0);
+    float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+    inside = mix(0.33 * step(1.0, cell.y), inside, fade);
+    vec3 glass = v_windows.rgb * (0.75 + 0.5 * h);
+    // A darker sill line under each floor's windows.
+    float sill = (1.0 - smoothstep(0.0, 0.06 + e.y, abs(f.y - 0.24))) * fade * 0.25;
+    glow = glass * (inside * step(0.82, h) * fade * 0.9);
+    return mix(base * (1.0 - sill), glass, inside);
+}
+
 void main() {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec3 view = normalize(u_eye - v_world);
+    vec3 base = v_color.rgb;
+    vec3 glow = vec3(0.0);
+    if (v_windows.a > 0.0) base = facade(base, n, glow);
     vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     // Sky light wrapping round the edges of upright surfaces: figures keep an outline against
     // the street even in shade.
@@ -106,7 +136,7 @@ void main() {
         att *= smoothstep(u_light_spot[i].w, u_light_color[i].w, dot(-l, u_light_spot[i].xyz));
         light += u_light_color[i].rgb * (max(dot(n, l), 0.0) * att);
     }
-    vec3 color = v_color.rgb * light + specular + v_emission.rgb;
+    vec3 color = base * light + specular + v_emission.rgb + glow;
     float reflect_amount = clamp(v_emission.w * u_probe_strength, 0.0, 1.0);
     if (reflect_amount > 0.0) {
         vec3 env = texture(u_probe, reflect(-view, n)).rgb;
@@ -121,6 +151,37 @@ void main() {
         color = mix(u_fog_color, color, f);
     }
     o_color = vec4(color, v_color.a);
+}
+)";
+
+// The sky behind everything: drawn after the opaque scene at the far plane, so only the pixels
+// nothing covers pay for it. The horizon takes the fog's colour, so far buildings melt into it;
+// overhead the blue deepens, and round the sun it brightens.
+const char* const sky_vertex = R"(
+uniform mat4 u_inv_view_proj;
+out vec4 v_far;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // Homogeneous far-plane points interpolate correctly across the screen; divide per pixel.
+    v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const sky_fragment = R"(
+in vec4 v_far;
+layout(location = 0) out vec4 o_color;
+uniform vec3 u_eye;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec4 u_sun;
+void main() {
+    vec3 d = normalize(v_far.xyz / v_far.w - u_eye);
+    float up = max(d.y, 0.0);
+    vec3 c = mix(u_horizon, u_zenith, pow(up, 0.6));
+    float s = max(dot(d, u_sun.xyz), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (u_sun.w * (0.35 * pow(s, 8.0) + 0.6 * pow(s, 300.0)));
+    o_color = vec4(c, 1.0);
 }
 )";
 

@@ -12,6 +12,8 @@ extern const char* const scene_fragment;
 extern const char* const depth_vertex;
 extern const char* const depth_fragment;
 extern const char* const fullscreen_vertex;
+extern const char* const sky_vertex;
+extern const char* const sky_fragment;
 extern const char* const bloom_extract_fragment;
 extern const char* const blur_fragment;
 extern const char* const composite_fragment;

@@ -19,7 +19,8 @@ void register_camera() {
         .field("fov", &camera::fov)
         .field("near", &camera::near_plane)
         .field("far", &camera::far_plane)
-        .field("clear_color", &camera::clear_color);
+        .field("clear_color", &camera::clear_color)
+        .field("sky", &camera::sky);
 }
 
 }  // namespace engine

@@ -13,6 +13,9 @@ class camera : public Component {
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
     Vec4 clear_color{0.19f, 0.30f, 0.47f, 1.0f};
+    // A sky behind the scene (from the fog's colour at the horizon to a deeper blue overhead)
+    // instead of the flat clear colour.
+    bool sky = true;
 };
 
 // The camera drawn from: the first switched-on camera on an object tagged "MainCamera", else the

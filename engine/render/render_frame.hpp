@@ -64,6 +64,7 @@ struct PostEffects {
 struct RenderFrame {
     CameraState camera;
     Vec4 clear_color{0.45f, 0.6f, 0.8f, 1.0f};
+    bool sky = false;  // a sky gradient behind the scene instead of the flat clear colour
     Vec3 ambient_sky{0.46f, 0.5f, 0.58f};
     Vec3 ambient_ground{0.26f, 0.24f, 0.22f};
     std::vector<RenderLight> lights;

@@ -28,6 +28,7 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     // Without a camera the picture is taken from the origin, never from a stale pose.
     frame.camera = CameraState{};
     frame.clear_color = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    frame.sky = false;
     if (camera* cam = main_camera(world_)) {
         const GameObject& o = cam->game_object();
         frame.camera.position = o.position();
@@ -36,6 +37,7 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
         frame.camera.near_plane = cam->near_plane;
         frame.camera.far_plane = cam->far_plane;
         frame.clear_color = cam->clear_color;
+        frame.sky = cam->sky;
     }
 
     frame.post = {};

@@ -43,8 +43,8 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &r.ui_vbo);
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
-    for (GLuint p :
-         {r.scene.id, r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
+    for (GLuint p : {r.scene.id, r.sky_program, r.depth_program, r.extract_program, r.blur_program,
+                     r.fxaa_program, r.ui_program})
         gl.DeleteProgram(p);
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
     gl::destroy_targets(gl, r.targets);

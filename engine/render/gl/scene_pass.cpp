@@ -305,7 +305,8 @@ void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj) {
     const Vec3 zenith = glm::mix(clear, Vec3(0.16f, 0.36f, 0.78f), 0.55f);
     const Mat4 inv = glm::inverse(view_proj);
     const Vec3 eye = frame.camera.position;
-    const Vec4 sun = lights.dir_count > 0 ? Vec4(Vec3(lights.dir_direction[0]), 1.0f) : Vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    const Vec4 sun =
+        lights.dir_count > 0 ? Vec4(Vec3(lights.dir_direction[0]), 1.0f) : Vec4(0.0f, 1.0f, 0.0f, 0.0f);
     gl.UseProgram(sky_program);
     gl.UniformMatrix4fv(sky_inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
     gl.Uniform3f(sky_eye, eye.x, eye.y, eye.z);
@@ -386,7 +387,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     const int shadow_mode = shadows ? (q.shadow_filter_taps > 1 ? 2 : 1) : 0;
     set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe);
     uint32_t calls = draw_batch(opaque, true);
-    sky_pass(frame, view_proj);
+    if (frame.sky) sky_pass(frame, view_proj);
     if (!transparent.draws.empty()) {
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -37,6 +37,10 @@ TEST_F(RenderCollect, TakesTheMainCameraAndItsSettings) {
     EXPECT_FLOAT_EQ(f.camera.far_plane, 400.0f);
     EXPECT_FLOAT_EQ(f.camera.position.z, -10.0f);
     EXPECT_NEAR(f.clear_color.z, 0.5f, 1e-6f);
+    EXPECT_TRUE(f.sky) << "a camera draws a sky unless it is told not to";
+    game.object("/Camera").get_component<camera>()->sky = false;
+    EXPECT_FALSE(collect().sky);
+    game.object("/Camera").get_component<camera>()->sky = true;
 
     // Another camera created later does not take over while the tagged one is on.
     GameObject* other = game.world.create_object("Other");
@@ -52,6 +56,7 @@ TEST_F(RenderCollect, TakesTheMainCameraAndItsSettings) {
     EXPECT_EQ(main_camera(game.world), nullptr);
     game.render().collect(reused, Vec2(1280, 720));
     EXPECT_EQ(reused.camera.position, Vec3(0.0f)) << "no camera: the origin, not the last pose";
+    EXPECT_FALSE(reused.sky) << "no camera: the flat clear colour, as a menu over nothing wants";
 }
 
 TEST_F(RenderCollect, DrawsOnlySwitchedOnRenderersOfActiveObjects) {
@@ -104,6 +109,12 @@ TEST_F(RenderCollect, SharedMaterialsColourEveryRendererNamingThem) {
     f = collect();
     EXPECT_FLOAT_EQ(f.instances[2].emission.x, 0.25f);
     EXPECT_FLOAT_EQ(f.instances.back().emission.x, 0.25f);
+
+    EXPECT_EQ(f.instances[2].windows, Vec4(0.0f)) << "no window colour, no windows";
+    shared->set_color("_WindowColor", Vec4(0.2f, 0.3f, 0.4f, 1));
+    f = collect();
+    EXPECT_EQ(f.instances[2].windows, Vec4(0.2f, 0.3f, 0.4f, 1));
+    EXPECT_EQ(f.instances.back().windows, Vec4(0.2f, 0.3f, 0.4f, 1));
 
     EXPECT_EQ(material_of(game.world, {"materials/broken"}), nullptr);
     EXPECT_EQ(material_of(game.world, {"materials/absent"}), nullptr);

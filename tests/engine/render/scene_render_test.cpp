@@ -151,6 +151,54 @@ TEST_F(SceneRender, EmissionAndBlendingShow) {
     EXPECT_GT(p[1], 20) << "the green box behind it";
 }
 
+TEST_F(SceneRender, FacadeWindowsShowOnUprightFacesOnly) {
+    // A wall 12 m wide and 9 m high, 4 m ahead, seen straight on without the sun.
+    RenderFrame f;
+    f.camera.position = Vec3(0, 4.5f, -8);
+    f.clear_color = Vec4(0, 0, 0, 1);
+    f.quality_level = 0;
+    f.instances.push_back(box_at({0, 4.5f, 0}, Vec3(12, 9, 1), Vec4(0.8f, 0.3f, 0.2f, 1)));
+    const Image plain = draw(f);
+    f.instances[0].windows = Vec4(0.1f, 0.3f, 0.9f, 1);
+    const Image windowed = draw(f);
+    auto bluish = [](const uint8_t* p) { return int(p[2]) > int(p[0]) + 40; };
+    // Floors are 3.2 m, bays 3 m: the middle of the second floor's window at x = 1.5, y = 5.0; the
+    // wall between two windows at x = 0; the ground floor has none.
+    const Vec3 face_z(0, 0, -0.5f);
+    EXPECT_TRUE(bluish(pixel_at(windowed, f, Vec3(1.5f, 5.0f, 0) + face_z)));
+    EXPECT_FALSE(bluish(pixel_at(windowed, f, Vec3(0.0f, 5.0f, 0) + face_z))) << "the wall between bays";
+    EXPECT_FALSE(bluish(pixel_at(windowed, f, Vec3(1.5f, 1.6f, 0) + face_z))) << "no ground-floor windows";
+    EXPECT_FALSE(bluish(pixel_at(plain, f, Vec3(1.5f, 5.0f, 0) + face_z))) << "no window colour, no windows";
+    // The roof, seen from above, stays the wall's colour.
+    f.camera.position = Vec3(0, 20, -3);
+    f.camera.rotation = glm::angleAxis(glm::radians(80.0f), Vec3(1, 0, 0));
+    EXPECT_FALSE(bluish(pixel_at(draw(f), f, Vec3(1.5f, 9.0f, 0.2f))));
+}
+
+TEST_F(SceneRender, TheSkyMeetsTheFogAtTheHorizonAndDeepensOverhead) {
+    RenderFrame f;
+    f.camera.position = Vec3(0, 2, 0);
+    f.camera.rotation = glm::angleAxis(glm::radians(-15.0f), Vec3(1, 0, 0));  // look up a little
+    f.clear_color = Vec4(0.6f, 0.7f, 0.8f, 1);
+    f.fog = {true, Vec3(0.8f, 0.8f, 0.8f), 10.0f, 100.0f};
+    f.quality_level = 0;
+    f.instances.push_back(box_at({0, 2, 20}, Vec3(2.0f)));  // something in front of the sky
+    const Image flat = draw(f);
+    f.sky = true;
+    const Image sky = draw(f);
+    const uint8_t* overhead = sky.pixel(sky.width / 2, 2);
+    const uint8_t* flat_overhead = flat.pixel(flat.width / 2, 2);
+    EXPECT_NEAR(flat_overhead[2], 0.8f * 255, 2) << "without the sky: the clear colour";
+    EXPECT_LT(int(overhead[0]), int(overhead[2]) - 40) << "a deeper blue overhead";
+    EXPECT_LT(int(overhead[0]), int(flat_overhead[0]) - 30);
+    const uint8_t* horizon = pixel_at(sky, f, {60, 2, 500});
+    EXPECT_NEAR(horizon[0], 0.8f * 255, 12) << "the fog's colour at the horizon";
+    EXPECT_NEAR(horizon[2], 0.8f * 255, 12);
+    const Vec3 box_face(0, 2, 19);
+    EXPECT_EQ(brightness(pixel_at(sky, f, box_face)), brightness(pixel_at(flat, f, box_face)))
+        << "the sky never covers what the scene drew";
+}
+
 TEST_F(SceneRender, ShadowsComeWithQualityOne) {
     RenderFrame f = small_scene();
     const Vec3 behind_box(0.75f, 0.0f, 0.3f);  // ground on the far side of the box from the sun

@@ -34,6 +34,18 @@ TEST(Material, KeepsNamedColoursWithFixedSlotsForTheRendererOnes) {
     EXPECT_EQ(m.version(), v0 + 4);
 }
 
+TEST(Material, WindowColourHasItsOwnSlotAndIsOffUntilSet) {
+    Material m("facade");
+    EXPECT_EQ(m.windows(), Vec4(0.0f)) << "no windows unless the material asks for them";
+    EXPECT_FALSE(m.has_color("_WindowColor"));
+    EXPECT_EQ(m.get_color("_WindowColor", Vec4(3.0f)), Vec4(3.0f));
+    m.set_color("_WindowColor", Vec4(0.2f, 0.3f, 0.4f, 1));
+    EXPECT_EQ(m.windows(), Vec4(0.2f, 0.3f, 0.4f, 1));
+    EXPECT_TRUE(m.has_color("_WindowColor"));
+    EXPECT_EQ(m.color(), Vec4(1.0f)) << "the base colour is untouched";
+    EXPECT_EQ(m.emission(), Vec4(0, 0, 0, 1));
+}
+
 TEST(Png, RoundTripsPixelsAndRefusesBadInput) {
     Image img;
     img.width = 3;

@@ -228,6 +228,7 @@ def stomp_land():
     c.rotation("RightLowerLeg", [(0, (100, 0, 0)), (0.7, (5, 0, 0))])
     c.event(0.0, "OnHItGroundAfterStomp")
     c.event(0.0, "GroundCollider")
+    c.event(0.0, "PlaySound", string="sounds/stomp")
     return c
 
 
@@ -270,6 +271,7 @@ def shoot():
     c.cycle("LeftLowerArm", 6, lambda p: (-60, 0, 0))
     c.cycle("Chest", 6, lambda p: (0, -15, 0))
     c.event(0.1, "instBullet")
+    c.event(0.1, "PlaySound", string="sounds/shot")
     return c
 
 

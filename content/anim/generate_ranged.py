@@ -48,7 +48,7 @@ def brute_kick():
     c.rotation("RightLowerLeg", [(0, (5, 0, 0)), (0.3, (90, 0, 0)), (0.45, (5, 0, 0)), (0.7, (30, 0, 0)),
                                  (0.9, (5, 0, 0))])
     c.rotation("Chest", [(0, (0, 0, 0)), (0.45, (-12, 0, 0)), (0.9, (0, 0, 0))])
-    c.event(0.45, "PlaySound", string="sounds/punch")
+    c.event(0.45, "PlaySound", string="sounds/kick")
     c.event(0.85, "EndAttack")
     return c
 

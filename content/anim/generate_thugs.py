@@ -33,6 +33,7 @@ def thug_combo():
     c.event(0.2, "ShowRightHand")
     c.event(0.45, "HideRightHand")
     c.event(0.62, "ShowRightLeg")
+    c.event(0.64, "PlaySound", string="sounds/kick")
     c.event(0.85, "HideRightLeg")
     return c
 

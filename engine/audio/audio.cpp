@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/event_sounds.hpp"
 #include "engine/core/registrar.hpp"
 
 namespace engine {
@@ -177,6 +178,7 @@ void register_audio_components() {
         .op("resume", &audio_source::resume)
         .op("stop", &audio_source::stop)
         .op("play_one_shot", &audio_source::play_one_shot);
+    register_event_sounds();
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Gives the characters' limbs their shapes and their reactions their sounds: every "Limb" renderer under a bone of the humanoid rig
+"""Gives the characters' limbs their shapes and their reactions and actions their sounds: every "Limb" renderer under a bone of the humanoid rig
 draws a body part of content/models/body_parts.gltf (tools/art/make_body_parts.py) instead of a
 plain box or capsule, at the size its template gives it. Each kind gets its own head and chest, so
 the silhouettes differ as well as the proportions and colours. Only looks change; running it again
@@ -70,8 +70,28 @@ SOUNDS = {
 }
 
 
+# Characters whose clips carry their own sounds ("PlaySound" events: the hero's punch swing and
+# stomp boom, the gunman's shot, the thug's kick) play them through an event_sounds beside their
+# audio source.
+EVENT_SOUND_KINDS = ("hero_controller", "ShootingAI", "EnemyAI")
+HERO_SHOT = {"target": "/Hero", "component": "event_sounds", "operation": "PlaySound", "arg": "sounds/shot"}
+
+
+def add_event_sounds(o):
+    kinds = [c.get("type") for c in o.get("components", [])]
+    if any(k in kinds for k in EVENT_SOUND_KINDS) and "audio_source" in kinds and "event_sounds" not in kinds:
+        at = kinds.index("audio_source") + 1
+        o["components"].insert(at, {"type": "event_sounds"})
+
+
 def visit(o, character):
     name = o["name"]
+    add_event_sounds(o)
+    # The hero's pistol sounds each shot.
+    if character == "Hero":
+        weapon = comp(o, "shooter_weapon")
+        if weapon is not None and not weapon.get("on_shot"):
+            weapon["on_shot"] = [dict(HERO_SHOT)]
     for c in o.get("components", []):
         for field, value in c.items():
             if isinstance(value, dict) and (field, value.get("asset")) in SOUNDS:

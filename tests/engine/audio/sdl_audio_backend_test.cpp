@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/event_sounds.hpp"
 #include "tests/support/memory_content.hpp"
 
 using namespace engine;
@@ -310,6 +311,28 @@ TEST_F(DummyDevice, ClipPlaysPausesResumesAndEnds) {
     audio.set_paused(false);
     ASSERT_TRUE(eventually([&] { return out.voice(s).position > held_at; }));
     ASSERT_TRUE(eventually([&] { return !out.voice(s).active; })) << "the clip ends";
+    EXPECT_EQ(out.active_voices(), 0);
+}
+
+TEST_F(AudioOutput, EventSoundsPlayTheNamedClipOnceThroughTheirSource) {
+    SdlAudioBackend out(world, no_device());
+    audio_source& s = source("sounds/low", 1.0f, true);
+    auto* sounds = s.game_object().add_component<event_sounds>();
+    sounds->volume = 0.5f;
+    sounds->play_sound("sounds/half");
+    EXPECT_EQ(s.clip.path, "sounds/half");
+    EXPECT_TRUE(s.audible());
+    EXPECT_FALSE(s.is_playing()) << "a one-shot, not the source's own playback";
+    std::vector<float> b = mix(out, 600);
+    EXPECT_TRUE(all(b, 0, b.size(), 0.25f)) << "at the event sounds' volume";
+    mix(out, 600);
+    EXPECT_EQ(out.active_voices(), 0) << "played once: the clip is 1000 frames long";
+
+    // An empty name or an object without a source plays nothing and breaks nothing.
+    sounds->play_sound("");
+    EXPECT_EQ(s.clip.path, "sounds/half");
+    auto* lone = world.create_object("lone")->add_component<event_sounds>();
+    lone->play_sound("sounds/half");
     EXPECT_EQ(out.active_voices(), 0);
 }
 

@@ -124,6 +124,7 @@ def hit():
     c.rotation("LeftUpperArm", [(0, (0, 0, 6)), (0.1, (10, 0, 30)), (0.5, (0, 0, 6))])
     c.rotation("RightUpperArm", [(0, (0, 0, -6)), (0.1, (10, 0, -30)), (0.5, (0, 0, -6))])
     c.position("Hips", [(0, (0, HIP_HEIGHT, 0)), (0.1, (0, HIP_HEIGHT - 0.03, -0.08)), (0.5, (0, HIP_HEIGHT, 0))])
+    c.event(0.0, "HitFlash")
     c.event(0.45, "navmeshTrue")
     return c
 

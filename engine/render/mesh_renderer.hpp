@@ -33,6 +33,8 @@ class mesh_renderer : public Component {
     static constexpr MeshId missing = no_mesh;
     MeshId resolved_mesh = unresolved;
     Material* resolved_material = nullptr;
+    // Added to the glow for a moment (a hit flash); not saved in scenes.
+    Vec4 flash{0.0f};
     bool material_resolved = false;
 };
 

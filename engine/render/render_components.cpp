@@ -11,6 +11,7 @@ void register_render_components() {
     done = true;
     register_camera();
     register_mesh_renderer();
+    register_hit_flash();
     register_light();
     register_reflection_probe();
     register_fog();

@@ -4,6 +4,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/canvas.hpp"
 #include "engine/render/fog.hpp"
+#include "engine/render/hit_flash.hpp"
 #include "engine/render/image_style.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/material_library.hpp"

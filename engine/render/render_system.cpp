@@ -113,6 +113,7 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
             in.color = m.color;
             in.emission = m.emission;
         }
+        in.emission += m.flash;
         in.cast_shadows = m.cast_shadows;
         in.reflectivity = m.reflectivity;
         frame.instances.push_back(in);

@@ -84,9 +84,25 @@ def add_event_sounds(o):
         o["components"].insert(at, {"type": "event_sounds"})
 
 
+# Characters that light up for a moment when hit: the hit clip's "HitFlash" event for the
+# enemies that play it, the damage event for the hero.
+HIT_FLASH_KINDS = ("EnemyAI", "ShootingAI", "hero_controller")
+HERO_FLASH = {"target": "/Hero", "component": "hit_flash", "operation": "HitFlash"}
+
+
+def add_hit_flash(o):
+    kinds = [c.get("type") for c in o.get("components", [])]
+    if any(k in kinds for k in HIT_FLASH_KINDS) and "hit_flash" not in kinds:
+        o["components"].append({"type": "hit_flash"})
+    hero = comp(o, "hero_controller")
+    if hero is not None and not hero.get("on_receive_damage"):
+        hero["on_receive_damage"] = [dict(HERO_FLASH)]
+
+
 def visit(o, character):
     name = o["name"]
     add_event_sounds(o)
+    add_hit_flash(o)
     # The hero's pistol sounds each shot.
     if character == "Hero":
         weapon = comp(o, "shooter_weapon")

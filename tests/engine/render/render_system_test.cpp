@@ -1,5 +1,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/hit_flash.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/obj_mesh.hpp"
 #include "engine/ui/waypoint_marker.hpp"
@@ -76,6 +77,39 @@ TEST_F(RenderCollect, DrawsOnlySwitchedOnRenderersOfActiveObjects) {
     game.object("/House").set_active(true);
     game.object("/House").set_position(Vec3(5, 1, 0));
     EXPECT_FLOAT_EQ(collect().instances[1].model[3].x, 5.0f);
+}
+
+TEST_F(RenderCollect, AHitFlashLightsEveryLimbAndFadesAway) {
+    GameObject* body = game.world.create_object("Body");
+    GameObject* arm = game.world.create_object("Arm", persistent_scene, body);
+    GameObject* leg = game.world.create_object("Leg", persistent_scene, body);
+    arm->add_component<mesh_renderer>()->material.path = "materials/lamp";  // glows 2.0 red already
+    leg->add_component<mesh_renderer>();
+    auto* flash = body->add_component<hit_flash>();
+    flash->color = Vec4(1.0f, 0.5f, 0.0f, 1.0f);
+    flash->seconds = 0.2f;
+    const size_t n = collect().instances.size();
+    auto glow_of = [&](const RenderFrame& f, size_t from_end) {
+        return Vec3(f.instances[f.instances.size() - from_end].emission);
+    };
+    EXPECT_EQ(glow_of(collect(), 1), Vec3(0.0f));
+
+    flash->flash();
+    RenderFrame f = collect();
+    ASSERT_EQ(f.instances.size(), n);
+    EXPECT_NEAR(glow_of(f, 1).y, 0.5f, 1e-5f) << "the plain limb glows the flash's colour";
+    EXPECT_NEAR(glow_of(f, 2).x, 3.0f, 1e-5f) << "on top of a material's own glow";
+    game.world.step(0.1);
+    EXPECT_NEAR(glow_of(collect(), 1).y, 0.25f, 0.03f) << "half way through, half as bright";
+    game.world.step(0.15);
+    EXPECT_EQ(glow_of(collect(), 1), Vec3(0.0f));
+    EXPECT_NEAR(glow_of(collect(), 2).x, 2.0f, 1e-5f);
+
+    // A limb destroyed after the first flash is skipped by the next one.
+    game.world.destroy(leg);
+    game.world.step(0.01);
+    flash->flash();
+    EXPECT_NEAR(glow_of(collect(), 1).x, 3.0f, 1e-5f);
 }
 
 TEST_F(RenderCollect, MeshAssetsLoadOnceAndMissingOnesAreSkipped) {

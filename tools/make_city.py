@@ -13,7 +13,7 @@ sidewalk, tree and lamp mesh is culled by distance (HideBuildings), every lamp's
 Cars drive closed routes round the downtown blocks on the navigation mesh.
 
 The look lives in content/templates (CityCar, StreetLamp, Building*, BuildingRoof, Tree,
-Sidewalk, RoadDash, CrosswalkStripe) and content/materials: this script copies a template into
+Sidewalk, RoadDash, CrosswalkStripe, StreetBench, LitterBin, Hydrant) and content/materials: this script copies a template into
 each object it places and only sets placement, size, facade template and car paint. Restyle a
 template or material, then run the script again. The objects that are not the city (sun, fog,
 camera, screen effects, level loader, loading screen) come from tools/city/fixed_objects.json.
@@ -317,6 +317,32 @@ def lamps():
     return kids
 
 
+FURNITURE_RINGS = 4  # blocks from the centre that have benches, bins and hydrants
+FURNITURE_DISTANCE = 110.0
+
+
+def furniture():
+    """Benches, litter bins and hydrants on the outer strip of the sidewalks (buildings stand at
+    most 13.5 m from a block's centre, the sidewalk reaches 15 m), clear of the lamps. Decoration
+    only: no colliders, so neither the navigation mesh nor anyone's path changes."""
+    kids = []
+    for i in range(-FURNITURE_RINGS, FURNITURE_RINGS + 1):
+        for j in range(-FURNITURE_RINGS, FURNITURE_RINGS + 1):
+            cx, cz = block_centre(i, j)
+            flip = 1 if (i + j) % 2 == 0 else -1
+            # (template, dx, dz, yaw): furniture faces the street it stands by.
+            pieces = [("StreetBench", -6 * flip, -14.3, 180), ("StreetBench", 6 * flip, 14.3, 0),
+                      ("LitterBin", -3.8 * flip, -14.4, 0), ("LitterBin", 14.4, 5 * flip, 0),
+                      ("Hydrant", -14.4, -8 * flip, 90)]
+            for k, (tpl, dx, dz, yaw) in enumerate(pieces):
+                name = "%s%+03d%+03d_%d" % (tpl, i, j, k)
+                path = "/City/Furniture/" + name
+                o = instance(tpl, name, path, (cx + dx, 0.15, cz + dz), (0, yaw, 0))
+                cull_meshes(o, path, FURNITURE_DISTANCE)
+                kids.append(o)
+    return kids
+
+
 # --- traffic ----------------------------------------------------------------------------------------
 
 def loop(x0, z0, x1, z1, clockwise):
@@ -428,6 +454,7 @@ def city():
         {"name": "Blocks", "children": blocks},
         {"name": "Lamps", "children": lamps()},
         traffic(),
+        {"name": "Furniture", "children": furniture()},
         {"name": "ReflectionProbe", "position": [0, 12, 0],
          "components": [{"type": "reflection_probe", "intensity": 1.0}]},
     ]}

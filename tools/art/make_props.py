@@ -8,6 +8,11 @@ The car (+Z forward, wheels on the ground at y = 0, 4.3 m long and 1.9 m wide):
   car_trim   bumpers, the grille and the sills, dark
   car_lights two headlights; car_tail two red tail lights
 
+Street furniture (standing on y = 0, facing +Z):
+  bench_wood, bench_frame   a park bench 1.8 m long: slatted seat and back on dark iron legs
+  bin                       a litter bin, octagonal, with a rim
+  hydrant                   a fire hydrant with its cap and two side outlets
+
 Standard library only; the same bytes on every run.
 
     python3 tools/art/make_props.py
@@ -161,9 +166,57 @@ def car_tail():
     return merge(box((-0.88, 0.7, -2.22), (-0.56, 0.86, -2.14)), box((0.56, 0.7, -2.22), (0.88, 0.86, -2.14)))
 
 
+def octagon_prism(radius, y0, y1, sides=8):
+    from math import cos, sin, pi
+    ring = [(cos(2 * pi * (k + 0.5) / sides) * radius, sin(2 * pi * (k + 0.5) / sides) * radius) for k in range(sides)]
+    faces = [[(x, y0, z) for x, z in ring], [(x, y1, z) for x, z in ring]]
+    for k in range(sides):
+        (xa, za), (xb, zb) = ring[k], ring[(k + 1) % sides]
+        faces.append([(xa, y0, za), (xb, y0, zb), (xb, y1, zb), (xa, y1, za)])
+    m = Mesh()
+    centre = (0.0, (y0 + y1) / 2, 0.0)
+    for f in faces:
+        n = cross(sub(f[1], f[0]), sub(f[2], f[0]))
+        fc = tuple(sum(p[i] for p in f) / len(f) for i in range(3))
+        if dot(n, sub(fc, centre)) < 0:
+            f = list(reversed(f))
+        for i in range(1, len(f) - 1):
+            m.tri(f[0], f[i], f[i + 1])
+    return m
+
+
+def bench_wood():
+    slats = [box((-0.9, 0.44, z), (0.9, 0.48, z + 0.11)) for z in (-0.2, -0.06, 0.08)]
+    back = [box((-0.9, y, -0.27), (0.9, y + 0.1, -0.23)) for y in (0.58, 0.74)]
+    return merge(*slats, *back)
+
+
+def bench_frame():
+    legs = []
+    for x in (-0.75, 0.75):
+        legs.append(box((x - 0.03, 0.0, 0.12), (x + 0.03, 0.44, 0.18)))
+        legs.append(box((x - 0.03, 0.0, -0.26), (x + 0.03, 0.86, -0.2)))
+        legs.append(box((x - 0.03, 0.4, -0.22), (x + 0.03, 0.44, 0.2)))
+    return merge(*legs)
+
+
+def bin_mesh():
+    return merge(octagon_prism(0.26, 0.0, 0.82), octagon_prism(0.3, 0.82, 0.9))
+
+
+def hydrant():
+    body = octagon_prism(0.13, 0.0, 0.58)
+    foot = octagon_prism(0.18, 0.0, 0.08)
+    cap = octagon_prism(0.1, 0.58, 0.7)
+    nut = octagon_prism(0.035, 0.7, 0.76)
+    outlets = merge(box((-0.24, 0.36, -0.05), (0.24, 0.46, 0.05)), box((-0.05, 0.34, 0.0), (0.05, 0.48, 0.2)))
+    return merge(body, foot, cap, nut, outlets)
+
+
 PARTS = {
     "car_body": car_body, "car_cabin": car_cabin, "car_trim": car_trim, "car_lights": car_lights,
     "car_tail": car_tail,
+    "bench_wood": bench_wood, "bench_frame": bench_frame, "bin": bin_mesh, "hydrant": hydrant,
 }
 
 

@@ -466,6 +466,9 @@ CARDS = [
                 hex_colour("2a3332")), 25, True, nothing),
     ("level6", (hex_colour("3a0d1e"), hex_colour("ff4d4d"), hex_colour("7a2a3a"), hex_colour("34121e"),
                 hex_colour("2a1a20")), 26, True, boss_shadow),
+    # The harbour, downloaded: a teal dusk over the water.
+    ("level7", (hex_colour("0e2a3a"), hex_colour("f2a65a"), hex_colour("2f5f6e"), hex_colour("173a48"),
+                hex_colour("1e2c34")), 27, True, nothing),
 ]
 
 

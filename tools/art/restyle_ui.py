@@ -109,6 +109,11 @@ def style_panel(o):
     style["color"] = ALERT if colour[0] > 0.3 and colour[1] < 0.2 else NAVY
 
 
+def short_card(o):
+    rect = comp(o, "rect_transform")
+    return rect is not None and rect.get("size", [0, 200])[1] < 120
+
+
 def style_level_card(o, number):
     img, style = comp(o, "image"), ensure(o, "image_style", after="image")
     if img is None:
@@ -124,6 +129,13 @@ def style_level_card(o, number):
             child["components"].append({"type": "image"})
             child["components"].append({"type": "image_style", "color": [0.03, 0.04, 0.1, 0.72],
                                         "blocks_pointer": False})
+        if child["name"] == "Label":
+            # Both lines of the name fit on the strip.
+            rect, text = comp(child, "rect_transform"), comp(child, "text_style")
+            if rect is not None and rect.get("size") == [-12, 46]:
+                rect["size"] = [-12, 52]
+            if text is not None and text.get("font_size", 0) > 20:
+                text["font_size"] = 20
         if child["name"] == "Lock" and not any(g["name"] == "Padlock" for g in child.get("children", [])):
             child.setdefault("children", []).append({
                 "name": "Padlock",
@@ -133,6 +145,17 @@ def style_level_card(o, number):
                     {"type": "image", "sprite": {"asset": "sprites/lock"}},
                     {"type": "image_style", "blocks_pointer": False},
                 ]})
+        if child["name"] == "Lock" and short_card(o):
+            # A strip of a card (the downloaded level's): the padlock stands left of its name.
+            for g in child.get("children", []):
+                rect = comp(g, "rect_transform")
+                if g["name"] == "Padlock" and rect is not None:
+                    rect.update({"anchor_min": [0, 0.5], "anchor_max": [0, 0.5], "position": [30, 0],
+                                 "size": [36, 36]})
+        if child["name"] == "Label" and short_card(o):
+            text = comp(child, "text_style")
+            if text is not None:
+                text["font_size"] = 16
 
 
 def style_title_logo(o):

@@ -43,12 +43,16 @@ def load(path):
         layout = "plain"
     elif text == plain + "\n":
         layout = "plain+newline"
+    elif text.rstrip("\n") == json.dumps(value, separators=(",", ":"), ensure_ascii=False):
+        layout = "minified"  # as the level generator writes the menu
     return value, layout
 
 
 def save(path, value, layout="compact"):
     if layout == "compact":
         text = dumps(value)
+    elif layout == "minified":
+        text = json.dumps(value, separators=(",", ":"), ensure_ascii=False) + "\n"
     else:
         text = json.dumps(value, indent=1, ensure_ascii=False) + ("\n" if layout == "plain+newline" else "")
     with open(path, "w", encoding="utf-8") as f:

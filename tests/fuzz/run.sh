@@ -23,6 +23,7 @@ seed() {  # TARGET FILES...: copies seed files into the target's corpus
   return 0
 }
 seed scene content/scenes/*.json content/templates/*.json content_src/level_bundle/scenes/*.json \
+  content_src/level7_bundle/scenes/*.json \
   tests/scenarios/*/content/scenes/*.json
 seed anim content/anim/*.json content/anim/clips/*.json content/anim/rigs/*.json content/timelines/*.json
 seed bundle content/bundles/*.bundle

@@ -81,9 +81,10 @@ bool window_available() {
 }
 
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
-               const std::string& screenshot,
-               std::function<void(engine::UiLayer&, float, float)> before_step) {
+               const std::string& screenshot, std::function<void(engine::UiLayer&, float, float)> before_step,
+               double fixed_dt) {
     engine::WindowLoopOptions options;
+    options.fixed_dt = fixed_dt;
     options.before_step = std::move(before_step);
     options.frames = frames;
     options.screenshot = screenshot;

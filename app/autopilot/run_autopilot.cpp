@@ -36,11 +36,15 @@ int run_autopilot_headless(Runtime& runtime, const std::string& first_scene, con
 int run_autopilot_window(Runtime& runtime, const std::string& first_scene, const AutopilotOptions& options,
                          long long frames, const std::string& screenshot) {
     Autopilot pilot(runtime.world(), options, std::cout);
-    const int code =
-        run_window(runtime, first_scene, frames, screenshot, [&](engine::UiLayer& ui, float, float) {
+    // The pilot plays at the headless step it is tested with: a window that draws slowly shows
+    // its game in slow motion rather than in steps too coarse for its timing.
+    const int code = run_window(
+        runtime, first_scene, frames, screenshot,
+        [&](engine::UiLayer& ui, float, float) {
             pilot.tick(ui);
             if (pilot.finished()) runtime.world().platform().quit();
-        });
+        },
+        runtime.options().dt);
     if (code != 0) return code;
     return pilot.succeeded() ? 0 : 1;
 }

@@ -10,7 +10,8 @@ namespace app {
 // code is 0 when every level was won.
 int run_autopilot_headless(Runtime& runtime, const std::string& first_scene, const AutopilotOptions& options,
                            long long max_frames);
-// In the window: the same player, quitting the game once it has finished; `screenshot`
+// In the window: the same player at the same fixed step (--dt), quitting the game once it has
+// finished; `screenshot`
 // ("FRAME:FILE.png", or empty) saves the window at that frame on the way.
 int run_autopilot_window(Runtime& runtime, const std::string& first_scene, const AutopilotOptions& options,
                          long long frames, const std::string& screenshot = {});

@@ -106,7 +106,9 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         if (quit) break;
         const auto now = std::chrono::steady_clock::now();
         // A long stall (a debugger, a dragged window) must not turn into one huge game step.
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+        const double dt = options.fixed_dt > 0
+                              ? options.fixed_dt
+                              : std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
         if (options.before_step) options.before_step(ui, width, height);
         world.step(dt);

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/window/window_loop.hpp"
 #include "tests/engine/render/gl_test.hpp"
@@ -51,6 +53,31 @@ TEST(WindowLoop, PlaysAWorldAndSavesTheScreenshotFrame) {
     EXPECT_EQ(run_window_loop(game.world, options, [] { return true; }), 2);
     options.screenshot.clear();
     EXPECT_EQ(run_window_loop(game.world, options, [] { return false; }), 1) << "the first scene failed";
+}
+
+// A fixed step moves game time by exactly that much a frame, however slowly the frames are drawn;
+// without one a stalled frame still counts at most a tenth of a second.
+TEST(WindowLoop, FixedStepOrRealTimeCapped) {
+    auto& display = VirtualDisplay::instance();
+    if (!display.available()) GTEST_SKIP() << "no display: " << display.reason();
+    struct Case {
+        double fixed_dt;
+        double low, high;  // game time after 4 frames with a 0.15 s stall before each step
+    };
+    for (const Case c : {Case{1.0 / 60.0, 4.0 / 60.0 - 1e-6, 4.0 / 60.0 + 1e-6}, Case{0, 0.25, 0.4 + 1e-6}}) {
+        RenderWorld game;
+        WindowLoopOptions options;
+        options.width = 320;
+        options.height = 180;
+        options.frames = 4;
+        options.fixed_dt = c.fixed_dt;
+        options.before_step = [](UiLayer&, float, float) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        };
+        EXPECT_EQ(run_window_loop(game.world, options, [&] { return game.load("Town"); }), 0);
+        EXPECT_GE(game.world.time().time(), c.low) << "fixed step " << c.fixed_dt;
+        EXPECT_LE(game.world.time().time(), c.high) << "fixed step " << c.fixed_dt;
+    }
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ def build():
         base_objs = json.load(f)["objects"]
     with open(os.path.join(ROOT, "content_src", "level_bundle", "scenes", "CityBlock.json")) as f:
         post_effects = copy.deepcopy(ml.root(json.load(f)["objects"], "PostEffects"))
-    scene, opening, ending = ml.build_level(base_objs, NUMBER, PLAN, True)
+    # The level builder also returns a boss-jump timeline, which this level has none of.
+    scene, opening, ending = ml.build_level(base_objs, NUMBER, PLAN, True)[:3]
     objs = scene["objects"]
     box_ = ml.child(ml.child(ml.root(objs, "Canvas"), "LevelClearPanel"), "Box")
     ml.component(ml.child(box_, "Done"), "text_label")["text"] = "THE HARBOUR IS SAFE"

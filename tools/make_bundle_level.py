@@ -162,7 +162,6 @@ def add_to_menu(menu):
         ml.call("/Downloader/Progress/Size", "menu_panel", "show"),
         ml.call("/Downloader", "AssetDownloader", "LoadLevel", NUMBER)]
     ml.component(ml.child(card, "Label"), "text_label")["text"] = "LEVEL 7: %s  (DOWNLOAD)" % PLAN["title"]
-    ml.component(ml.child(card, "Label"), "text_style")["font_size"] = 24
     path = "/Canvas/LevelSelect/Levels/" + SCENE
     card["children"] = [c for c in card.get("children", []) if c["name"] not in ("Lock", "ProgressLock")]
     card["children"].append({"name": "Lock", "components": [{"type": "image"},
@@ -195,6 +194,7 @@ def main():
         menu = json.load(f)
     add_to_menu(menu)
     ml.write_json(path, menu)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools", "art", "restyle_ui.py"), path], check=True)
     herocity = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "dev", "app", "herocity")
     if os.path.exists(herocity):
         subprocess.run([os.path.join(ROOT, "content_src", "pack_bundles.sh"), herocity], check=True)

@@ -124,4 +124,46 @@ INSTANTIATE_TEST_SUITE_P(Autopilot, DownloadedLevel,
                          testing::Values(Case{"FromTheServer", false}, Case{"AfterARetry", true}),
                          [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
+// A level that never comes: after the error panel has come back from each of its retries the
+// pilot gives up and the run fails, instead of waiting at the menu for ever.
+TEST(DownloadedLevelNeverServed, AutopilotGivesUpAfterItsRetries) {
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    const std::filesystem::path data = std::filesystem::path(testing::TempDir()) /
+                                       ("autopilot_download_never_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    net_test::TestHttpServer server(std::chrono::seconds(120));
+    server.route("/level7.bundle", net_test::Response{.status = 404, .body = "gone"});
+    app::RuntimeOptions o;
+    o.content_dir = std::filesystem::path(HC_SOURCE_DIR) / "content";
+    o.data_dir = data;
+    {
+        app::Runtime rt(o);
+        ASSERT_TRUE(rt.load_first_scene("MainMenu"));
+        engine::World& world = rt.world();
+        game::AssetDownloader::assetDownloader(world)->url2 = server.url("/level7.bundle");
+        app::AutopilotOptions options;
+        options.first_level = options.last_level = 7;
+        options.print = false;
+        std::ostringstream out;
+        app::Autopilot pilot(world, options, out);
+        engine::UiLayer ui(world);
+        engine::UiDrawList drawn;
+        const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
+            return engine::TextureId{0};
+        };
+        for (int f = 0; f < 60 * 60 && !pilot.finished(); ++f) {
+            ui.build(drawn, engine::Vec2(1280, 720), no_textures);
+            pilot.tick(ui);
+            rt.step();
+        }
+        ASSERT_TRUE(pilot.finished());
+        EXPECT_FALSE(pilot.succeeded());
+        EXPECT_EQ(world.log().count_containing("autopilot: level 7: not downloaded"), 1u);
+        EXPECT_EQ(world.log().count_containing("level 7: download retried"), 3u);
+        EXPECT_EQ(server.hits("/level7.bundle"), 4);
+        EXPECT_EQ(rt.scenes().active_scene()->name, "MainMenu");
+    }
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace

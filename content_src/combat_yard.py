@@ -99,11 +99,18 @@ def car(name, position, color):
             {"type": "body", "mass": 900},
             {"type": "box_collider", "size": [1.8, 1.3, 3.8], "center": [0, 0.65, 0]},
         ],
+        # The city's car shapes (content/models/props.gltf), a little smaller to fit the collider.
         "children": [
-            {"name": "Body", "position": [0, 0.55, 0], "scale": [1.8, 0.8, 3.8],
-             "components": [{"type": "mesh_renderer", "mesh": "box", "color": color}]},
-            {"name": "Cabin", "position": [0, 1.15, -0.2], "scale": [1.6, 0.6, 2.0],
-             "components": [{"type": "mesh_renderer", "mesh": "box", "color": [0.15, 0.2, 0.25, 1]}]},
+            {"name": part, "scale": [0.94, 0.9, 0.88],
+             "components": [dict({"type": "mesh_renderer", "mesh": "box",
+                                  "mesh_asset": {"asset": "models/props.gltf#" + mesh}}, **look)]}
+            for part, mesh, look in [
+                ("Body", "car_body", {"color": color}),
+                ("Cabin", "car_cabin", {"material": {"asset": "materials/car_glass"}}),
+                ("Trim", "car_trim", {"material": {"asset": "materials/car_trim"}}),
+                ("Lights", "car_lights", {"material": {"asset": "materials/headlight"}, "cast_shadows": False}),
+                ("TailLights", "car_tail", {"material": {"asset": "materials/tail_light"}, "cast_shadows": False}),
+            ]
         ],
     }
 

@@ -82,9 +82,10 @@ bool window_available() {
 
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
                const std::string& screenshot, std::function<void(engine::UiLayer&, float, float)> before_step,
-               double fixed_dt) {
+               double fixed_dt, double frame_stats_skip) {
     engine::WindowLoopOptions options;
     options.fixed_dt = fixed_dt;
+    options.frame_stats_skip = frame_stats_skip;
     options.before_step = std::move(before_step);
     options.frames = frames;
     options.screenshot = screenshot;

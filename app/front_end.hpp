@@ -17,7 +17,8 @@ bool window_available();
 // `fixed_dt` above 0 steps every frame by that much instead of by the time it took.
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
                const std::string& screenshot,
-               std::function<void(engine::UiLayer&, float, float)> before_step = {}, double fixed_dt = 0);
+               std::function<void(engine::UiLayer&, float, float)> before_step = {}, double fixed_dt = 0,
+               double frame_stats_skip = -1);
 // Plays a scenario in a window, frame by frame at its own time step, so its `screenshot` lines
 // save pictures; returns the scenario's exit code (1 when no window opens).
 class Scenario;

@@ -29,6 +29,8 @@ const char* usage =
     "malformed\n"
     "  --window                with --scenario: play it in a window; its screenshot lines save pictures\n"
     "  --screenshot FRAME:FILE.png  save what the window shows at that frame\n"
+    "  --frame-stats S         in a window: skip S seconds, then measure --frames frames, unpaced, and\n"
+    "                          print frame time, CPU time, draw calls and peak memory at the end\n"
     "  --describe [TYPE]       list the component types, or one type's fields and operations\n"
     "  --quiet                 do not print the log in headless mode\n"
     "  --autopilot             the game plays itself from the main menu, levels 1 to 6 in order\n"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     std::string scenario_file, first_scene = "0", screenshot, value;
     bool describe_mode = false, autopilot = false;
     int quality = -1;
+    double frame_stats_skip = -1;
     bool scenario_window = false;
     app::AutopilotOptions pilot;
     std::string describe_type;
@@ -145,6 +148,14 @@ int main(int argc, char** argv) {
             scenario_window = true;
         } else if (a == "--screenshot") {
             if (!need_value(i, argc, argv, screenshot)) return 2;
+        } else if (a == "--frame-stats") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            char* end = nullptr;
+            frame_stats_skip = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(frame_stats_skip >= 0 && frame_stats_skip < 1e6)) {
+                std::cerr << "--frame-stats needs the seconds to skip, 0 or more (got \"" << value << "\")\n";
+                return 2;
+            }
         } else if (a == "--describe") {
             describe_mode = true;
             if (i + 1 < argc && argv[i + 1][0] != '-') describe_type = argv[++i];
@@ -165,6 +176,11 @@ int main(int argc, char** argv) {
 
     if (!screenshot.empty() && (headless || !scenario_file.empty())) {
         std::cerr << "--screenshot needs a window: it cannot be taken with --headless or --scenario\n";
+        return 2;
+    }
+    if (frame_stats_skip >= 0 && (headless || autopilot || !scenario_file.empty())) {
+        std::cerr << "--frame-stats measures the window: it cannot be used with --headless, --autopilot or "
+                     "--scenario\n";
         return 2;
     }
 
@@ -197,8 +213,9 @@ int main(int argc, char** argv) {
     }
 
     if (!headless && !app::window_available()) {
-        if (!screenshot.empty()) {
-            std::cerr << "no display available: --screenshot needs a window\n";
+        if (!screenshot.empty() || frame_stats_skip >= 0) {
+            std::cerr << "no display available: " << (screenshot.empty() ? "--frame-stats" : "--screenshot")
+                      << " needs a window\n";
             return 2;
         }
         std::cerr << "no display available: running headless\n";
@@ -222,7 +239,9 @@ int main(int argc, char** argv) {
             frames_set ? frames : static_cast<long long>(levels * (pilot.level_time_limit + 60) / opt.dt);
         return app::run_autopilot_headless(rt, first_scene, pilot, cap);
     }
-    if (!headless) return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot);
+    if (!headless)
+        return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot, {}, 0,
+                               frame_stats_skip);
     if (!rt.load_first_scene(first_scene, true)) {
         std::cerr << app::first_scene_failure(rt) << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/frame_limiter.hpp"
+#include "engine/render/frame_stats.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/screenshot.hpp"
@@ -53,6 +54,8 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
     RenderSystem& scene = session->scene();
     InputMapper mapper(world);
     FrameLimiter limiter;
+    const bool measuring = options.frame_stats_skip >= 0;
+    FrameStats stats(options.frame_stats_skip, options.frames);
     int code = 0;
     if (!load_first_scene()) {
         std::cerr << "the first scene did not load (see the log)\n";
@@ -61,7 +64,9 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
     std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
     float width = float(options.width), height = float(options.height);
-    for (long long n = 0; code == 0 && (options.frames < 0 || n < options.frames); ++n) {
+    // While measuring, the frame count is of measured frames.
+    for (long long n = 0;
+         code == 0 && (options.frames < 0 || (measuring ? stats.measured() : n) < options.frames); ++n) {
         events.clear();
         window->poll_events(events);
         bool quit = false;
@@ -113,10 +118,15 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         if (options.before_step) options.before_step(ui, width, height);
         world.step(dt);
         window->swap();
-        limiter.set_target_fps(world.platform().target_frame_rate());
-        limiter.wait();
+        if (measuring) {
+            stats.record(renderer->stats());
+        } else {
+            limiter.set_target_fps(world.platform().target_frame_rate());
+            limiter.wait();
+        }
         if (world.platform().quit_requested()) break;
     }
+    if (measuring) std::cout << stats.report() << std::endl;
     if (code == 0 && session->screenshot_pending()) {
         std::cerr << "the run ended before the screenshot frame\n";
         code = 1;

@@ -11,12 +11,17 @@ struct WindowLoopOptions {
     std::string title = "Hero City";
     int width = 1280;
     int height = 720;
-    long long frames = -1;   // stop after this many frames; < 0 plays until quit
+    // Stop after this many frames (measured frames with frame_stats_skip); < 0 plays until quit.
+    long long frames = -1;
     std::string screenshot;  // "FRAME:FILE.png": save what the window shows at that frame
     // When above 0, every frame steps the world by exactly this much, however long it took: a
     // program playing the game then sees the same steps as headless, in slow motion on a machine
     // that draws slower than the target frame rate.
     double fixed_dt = 0;
+    // >= 0: measure the frames after this many seconds (unpaced, so the figures show what the
+    // machine can draw) and print one "frame stats:" line to standard output at the end; `frames`
+    // then counts the measured frames.
+    double frame_stats_skip = -1;
     // Called once a frame after the device events and before the world steps, with the UI as the
     // window last drew it and the window's size in pixels: a player program taps and steers here.
     std::function<void(UiLayer& ui, float width, float height)> before_step;

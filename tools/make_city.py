@@ -44,7 +44,7 @@ BUILDING_FACADES = ["BuildingBrick", "BuildingConcrete", "BuildingGlass", "Build
 CAR_PAINTS = ["car_red", "car_blue", "car_white", "car_yellow", "car_black", "car_green", "car_white", "car_blue"]
 
 # Culling distances (m). Tall buildings stay on the skyline longer; the fog hides what is past it.
-FOG = {"color": [0.62, 0.68, 0.78, 1.0], "start": 80, "end": 360}
+FOG = {"color": [0.62, 0.68, 0.78, 1.0], "start": 80, "end": 360, "from_object": True}
 SIDEWALK_DISTANCE = 260.0
 LAMP_MESH_DISTANCE = 150.0
 LAMP_LIGHT_DISTANCE = 70.0

@@ -8,7 +8,8 @@ void register_fog() {
     register_component<fog>("fog")
         .field("color", &fog::color)
         .field("start", &fog::start)
-        .field("end", &fog::end);
+        .field("end", &fog::end)
+        .field("from_object", &fog::from_object);
 }
 
 }  // namespace engine

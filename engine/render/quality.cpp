@@ -6,15 +6,16 @@ namespace engine {
 
 QualityParams quality_params(int level) {
     switch (std::clamp(level, 0, quality_level_count - 1)) {
-        // Level 0 draws straight to the window: no effects, no multisampling, no shadows.
+        // Level 0 draws straight to the window: no effects, no multisampling, no shadows, no
+        // reflections, light per vertex.
         case 0:
-            return {0, 0, 0, 0.0f, 0, 150.0f, 4, 32, {}};
+            return {0, 0, 0, 0.0f, 0, 150.0f, 0, 0, {}, true};
         // Level 1 smooths edges with the anti-aliasing effect (a full-screen pass) rather than
         // multisampling, which costs far more on a software rasteriser; the cheap effects run.
         case 1:
-            return {1, 1024, 1, 60.0f, 0, 300.0f, 8, 64, {true, true, true, false, false, false}};
+            return {1, 1024, 1, 60.0f, 0, 300.0f, 0, 0, {true, true, true, false, false, false}, true};
         default:
-            return {2, 2048, 4, 100.0f, 2, 600.0f, 16, 128, {true, true, true, true, true, true}};
+            return {2, 2048, 4, 100.0f, 0, 600.0f, 16, 128, {true, true, true, true, true, true}};
     }
 }
 

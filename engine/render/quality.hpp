@@ -14,9 +14,11 @@ struct QualityParams {
     int msaa_samples = 0;       // 0: no multisampling
     float draw_distance = 0;    // instances farther than this are not drawn
     int max_lights = 0;         // point and spot lights shading one frame
-    int probe_size = 0;         // reflection cubemap face size
+    int probe_size = 0;         // reflection cubemap face size; 0: no reflections
     // The screen effects this level runs when the scene switches them on; the others are skipped.
     PostEffects effects;
+    // Light worked out per vertex (no lamps, shadows or reflections), only the fog per pixel.
+    bool vertex_lit = false;
 };
 
 // The effects a frame asks for that its quality level runs.

@@ -39,6 +39,8 @@ struct RenderFog {
     Vec3 color{0.5f, 0.6f, 0.7f};
     float start = 0.0f;  // linear fog from start (clear) to end (fog colour only)
     float end = 300.0f;
+    bool from_center = false;  // distances from `center` instead of from the camera
+    Vec3 center{0.0f};
 };
 
 // A reflection cubemap captured at `position`. It is captured when first seen and again whenever

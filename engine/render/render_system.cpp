@@ -69,7 +69,7 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     for (Component* c : world_.components_of<fog>()) {
         if (!c->is_active_and_enabled()) continue;
         const fog& f = *static_cast<fog*>(c);
-        frame.fog = {true, Vec3(f.color), f.start, f.end};
+        frame.fog = {true, Vec3(f.color), f.start, f.end, f.from_object, f.game_object().position()};
         break;
     }
 

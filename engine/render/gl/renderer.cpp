@@ -34,8 +34,7 @@ Renderer::~Renderer() {
     for (GLuint t : r.textures) gl.DeleteTextures(1, &t);
     for (auto& [gen, t] : r.atlas_textures) gl.DeleteTextures(1, &t);
     for (auto& [id, p] : r.probes) gl.DeleteTextures(1, &p.cube);
-    GLuint defaults[] = {r.white_texture, r.dummy_shadow, r.black_cube};
-    gl.DeleteTextures(3, defaults);
+    gl.DeleteTextures(1, &r.white_texture);
     gl.DeleteFramebuffers(1, &r.probe_fbo);
     gl.DeleteRenderbuffers(1, &r.probe_depth);
     for (InstanceBatch* b : {&r.opaque, &r.transparent, &r.shadow_batch, &r.probe_batch})
@@ -43,38 +42,20 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &r.ui_vbo);
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
-    for (GLuint p : {r.scene.id, r.sky_program, r.depth_program, r.extract_program, r.blur_program,
-                     r.fxaa_program, r.ui_program})
+    for (GLuint p :
+         {r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
         gl.DeleteProgram(p);
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
+    for (auto& [key, p] : r.scene_programs) gl.DeleteProgram(p.id);
     gl::destroy_targets(gl, r.targets);
 }
 
 void Renderer::Impl::create_programs() {
     namespace s = gl::shaders;
-    scene.id = gl::build_program(gl, gles, s::scene_vertex, s::scene_fragment, "scene");
     auto loc = [&](GLuint p, const char* name) { return gl.GetUniformLocation(p, name); };
-    const GLuint p = scene.id;
-    scene.view_proj = loc(p, "u_view_proj");
-    scene.shadow_matrix = loc(p, "u_shadow_matrix");
-    scene.eye = loc(p, "u_eye");
-    scene.sky = loc(p, "u_sky");
-    scene.ground = loc(p, "u_ground");
-    scene.dir_count = loc(p, "u_dir_count");
-    scene.dir_direction = loc(p, "u_dir_direction");
-    scene.dir_color = loc(p, "u_dir_color");
-    scene.light_count = loc(p, "u_light_count");
-    scene.light_position = loc(p, "u_light_position");
-    scene.light_color = loc(p, "u_light_color");
-    scene.light_spot = loc(p, "u_light_spot");
-    scene.fog = loc(p, "u_fog");
-    scene.fog_color = loc(p, "u_fog_color");
-    scene.shadow_mode = loc(p, "u_shadow_mode");
-    scene.shadow_texel = loc(p, "u_shadow_texel");
-    scene.shadow_bias = loc(p, "u_shadow_bias");
-    scene.shadow_map = loc(p, "u_shadow_map");
-    scene.probe = loc(p, "u_probe");
-    scene.probe_strength = loc(p, "u_probe_strength");
+    // The variants every level starts with, so no level compiles its first frame's shader mid-game.
+    scene_program(scene_variant(0, false, true));
+    scene_program(scene_variant(0, false, false));
 
     sky_program = gl::build_program(gl, gles, s::sky_vertex, s::sky_fragment, "sky");
     sky_inv_view_proj = loc(sky_program, "u_inv_view_proj");
@@ -105,22 +86,42 @@ void Renderer::Impl::create_programs() {
     ui_texture = loc(ui_program, "u_texture");
 }
 
+const SceneProgram& Renderer::Impl::scene_program(uint32_t variant) {
+    if (const auto it = scene_programs.find(variant); it != scene_programs.end()) return it->second;
+    const int shadow_mode = int(variant & 3u);
+    const std::string defines = "#define SHADOW_MODE " + std::to_string(shadow_mode) + "\n#define PROBE " +
+                                ((variant & 4u) ? "1" : "0") + "\n#define VERTEX_LIT " +
+                                ((variant & 8u) ? "1" : "0") + "\n";
+    SceneProgram sp;
+    sp.id =
+        gl::build_program(gl, gles, gl::shaders::scene_vertex, gl::shaders::scene_fragment, "scene", defines);
+    auto loc = [&](const char* name) { return gl.GetUniformLocation(sp.id, name); };
+    sp.view_proj = loc("u_view_proj");
+    sp.shadow_matrix = loc("u_shadow_matrix");
+    sp.eye = loc("u_eye");
+    sp.sky = loc("u_sky");
+    sp.ground = loc("u_ground");
+    sp.dir_count = loc("u_dir_count");
+    sp.dir_direction = loc("u_dir_direction");
+    sp.dir_color = loc("u_dir_color");
+    sp.light_count = loc("u_light_count");
+    sp.light_position = loc("u_light_position");
+    sp.light_color = loc("u_light_color");
+    sp.light_spot = loc("u_light_spot");
+    sp.fog = loc("u_fog");
+    sp.fog_color = loc("u_fog_color");
+    sp.fog_center = loc("u_fog_center");
+    sp.shadow_texel = loc("u_shadow_texel");
+    sp.shadow_bias = loc("u_shadow_bias");
+    sp.shadow_map = loc("u_shadow_map");
+    sp.probe = loc("u_probe");
+    sp.probe_strength = loc("u_probe_strength");
+    return scene_programs.emplace(variant, sp).first->second;
+}
+
 void Renderer::Impl::create_defaults() {
     const uint8_t white[4] = {255, 255, 255, 255};
     white_texture = gl::make_texture_2d(gl, 1, 1, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST, white);
-    const uint32_t far_depth = 0xffffffffu;
-    dummy_shadow = gl::make_texture_2d(gl, 1, 1, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                                       GL_NEAREST, &far_depth);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl.GenTextures(1, &black_cube);
-    gl.BindTexture(GL_TEXTURE_CUBE_MAP, black_cube);
-    const uint8_t black[4] = {0, 0, 0, 255};
-    for (int f = 0; f < 6; ++f)
-        gl.TexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
-                      GL_UNSIGNED_BYTE, black);
-    gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.GenVertexArrays(1, &empty_vao);
 
     gl.GenVertexArrays(1, &ui_vao);
@@ -298,7 +299,9 @@ void Renderer::render(const RenderFrame& frame) {
 
     r.gather_lights(frame, frustum, eye, q);
 
+    // Levels without reflections capture no probe.
     for (const RenderProbe& p : frame.probes) {
+        if (q.probe_size <= 0) break;
         const auto it = r.probes.find(p.id);
         if (p.refresh || it == r.probes.end() || it->second.size != q.probe_size)
             r.capture_probe(frame, p, q);

@@ -43,12 +43,19 @@ struct InstanceBatch {
     void upload(const gl::Api& gl);
 };
 
+// One variant of the scene shader; what it was compiled for is its key (scene_variant()).
 struct SceneProgram {
     GLuint id = 0;
     GLint view_proj, shadow_matrix, eye, sky, ground, dir_count, dir_direction, dir_color, light_count,
-        light_position, light_color, light_spot, fog, fog_color, shadow_mode, shadow_texel, shadow_bias,
+        light_position, light_color, light_spot, fog, fog_color, fog_center, shadow_texel, shadow_bias,
         shadow_map, probe, probe_strength;
 };
+
+// The scene shader's variant key: the shadow mode (0 none, 1 one tap, 2 four taps), reflections,
+// per-vertex light.
+inline uint32_t scene_variant(int shadow_mode, bool probe, bool vertex_lit) {
+    return uint32_t(shadow_mode) | (probe ? 4u : 0u) | (vertex_lit ? 8u : 0u);
+}
 
 // One variant of the composite pass; `effects` holds the composite_* bits compiled into it.
 struct CompositeProgram {
@@ -108,9 +115,10 @@ struct Renderer::Impl {
     std::vector<GLuint> textures;     // TextureId - 1
     std::vector<Vec2> texture_sizes;  // pixels, beside `textures`
     std::map<std::string, TextureId> texture_by_path;
-    GLuint white_texture = 0, dummy_shadow = 0, black_cube = 0, empty_vao = 0;
+    GLuint white_texture = 0, empty_vao = 0;
 
-    SceneProgram scene;
+    std::map<uint32_t, SceneProgram> scene_programs;  // by scene_variant(), compiled on first use
+    const SceneProgram* scene = nullptr;              // the variant last set up
     GLuint sky_program = 0;
     GLint sky_inv_view_proj = -1, sky_eye = -1, sky_horizon = -1, sky_zenith = -1, sky_sun = -1;
     GLuint depth_program = 0;
@@ -159,8 +167,10 @@ struct Renderer::Impl {
 
     // Passes.
     void gather_lights(const RenderFrame& frame, const Frustum& frustum, Vec3 eye, const QualityParams& q);
+    const SceneProgram& scene_program(uint32_t variant);
     void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
-                            const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe);
+                            const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe,
+                            bool vertex_lit);
     uint32_t draw_batch(const InstanceBatch& batch, bool with_color);
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);

@@ -131,36 +131,45 @@ void Renderer::Impl::gather_lights(const RenderFrame& frame, const Frustum& frus
 }
 
 void Renderer::Impl::set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
-                                        const Mat4& shadow_matrix, int shadow_mode,
-                                        const ProbeCapture* probe) {
-    gl.UseProgram(scene.id);
-    gl.UniformMatrix4fv(scene.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    gl.UniformMatrix4fv(scene.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
-    gl.Uniform3f(scene.eye, eye.x, eye.y, eye.z);
-    gl.Uniform3f(scene.sky, frame.ambient_sky.x, frame.ambient_sky.y, frame.ambient_sky.z);
-    gl.Uniform3f(scene.ground, frame.ambient_ground.x, frame.ambient_ground.y, frame.ambient_ground.z);
-    gl.Uniform1i(scene.dir_count, lights.dir_count);
-    gl.Uniform4fv(scene.dir_direction, gl::shaders::max_directional, glm::value_ptr(lights.dir_direction[0]));
-    gl.Uniform4fv(scene.dir_color, gl::shaders::max_directional, glm::value_ptr(lights.dir_color[0]));
-    gl.Uniform1i(scene.light_count, lights.count);
-    if (lights.count > 0) {
-        gl.Uniform4fv(scene.light_position, lights.count, glm::value_ptr(lights.position[0]));
-        gl.Uniform4fv(scene.light_color, lights.count, glm::value_ptr(lights.color[0]));
-        gl.Uniform4fv(scene.light_spot, lights.count, glm::value_ptr(lights.spot[0]));
+                                        const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe,
+                                        bool vertex_lit) {
+    const SceneProgram& sp = scene_program(scene_variant(shadow_mode, probe != nullptr, vertex_lit));
+    scene = &sp;
+    gl.UseProgram(sp.id);
+    gl.UniformMatrix4fv(sp.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    if (shadow_mode > 0) gl.UniformMatrix4fv(sp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+    gl.Uniform3f(sp.eye, eye.x, eye.y, eye.z);
+    gl.Uniform3f(sp.sky, frame.ambient_sky.x, frame.ambient_sky.y, frame.ambient_sky.z);
+    gl.Uniform3f(sp.ground, frame.ambient_ground.x, frame.ambient_ground.y, frame.ambient_ground.z);
+    gl.Uniform1i(sp.dir_count, lights.dir_count);
+    gl.Uniform4fv(sp.dir_direction, gl::shaders::max_directional, glm::value_ptr(lights.dir_direction[0]));
+    gl.Uniform4fv(sp.dir_color, gl::shaders::max_directional, glm::value_ptr(lights.dir_color[0]));
+    // Vertex-lit variants take no lamps.
+    const int lamp_count = vertex_lit ? 0 : lights.count;
+    gl.Uniform1i(sp.light_count, lamp_count);
+    if (lamp_count > 0) {
+        gl.Uniform4fv(sp.light_position, lamp_count, glm::value_ptr(lights.position[0]));
+        gl.Uniform4fv(sp.light_color, lamp_count, glm::value_ptr(lights.color[0]));
+        gl.Uniform4fv(sp.light_spot, lamp_count, glm::value_ptr(lights.spot[0]));
     }
     const RenderFog& fog = frame.fog;
-    gl.Uniform4f(scene.fog, fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
-    gl.Uniform3f(scene.fog_color, fog.color.x, fog.color.y, fog.color.z);
-    gl.Uniform1i(scene.shadow_mode, shadow_mode);
-    gl.Uniform1f(scene.shadow_texel, targets.shadow_size > 0 ? 1.0f / float(targets.shadow_size) : 0.0f);
-    gl.Uniform1f(scene.shadow_bias, shadow_bias);
-    gl.Uniform1i(scene.shadow_map, 1);
-    gl.Uniform1i(scene.probe, 2);
-    gl.Uniform1f(scene.probe_strength, probe ? probe->intensity : 0.0f);
-    gl.ActiveTexture(GL_TEXTURE1);
-    gl.BindTexture(GL_TEXTURE_2D, shadow_mode > 0 ? targets.shadow_depth : dummy_shadow);
-    gl.ActiveTexture(GL_TEXTURE2);
-    gl.BindTexture(GL_TEXTURE_CUBE_MAP, probe ? probe->cube : black_cube);
+    gl.Uniform4f(sp.fog, fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
+    gl.Uniform3f(sp.fog_color, fog.color.x, fog.color.y, fog.color.z);
+    const Vec3 fog_center = fog.from_center ? fog.center : eye;
+    gl.Uniform3f(sp.fog_center, fog_center.x, fog_center.y, fog_center.z);
+    if (shadow_mode > 0) {
+        gl.Uniform1f(sp.shadow_texel, targets.shadow_size > 0 ? 1.0f / float(targets.shadow_size) : 0.0f);
+        gl.Uniform1f(sp.shadow_bias, shadow_bias);
+        gl.Uniform1i(sp.shadow_map, 1);
+        gl.ActiveTexture(GL_TEXTURE1);
+        gl.BindTexture(GL_TEXTURE_2D, targets.shadow_depth);
+    }
+    if (probe) {
+        gl.Uniform1i(sp.probe, 2);
+        gl.Uniform1f(sp.probe_strength, probe->intensity);
+        gl.ActiveTexture(GL_TEXTURE2);
+        gl.BindTexture(GL_TEXTURE_CUBE_MAP, probe->cube);
+    }
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
@@ -292,7 +301,7 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
         probe_batch.upload(gl);
         gl.ClearColor(frame.clear_color.x, frame.clear_color.y, frame.clear_color.z, 1.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        set_scene_uniforms(frame, probe.position, view_proj, Mat4(0.0f), 0, nullptr);
+        set_scene_uniforms(frame, probe.position, view_proj, Mat4(0.0f), 0, nullptr, false);
         stats.probe_draw_calls += draw_batch(probe_batch, true);
         ++stats.probe_faces_rendered;
     }
@@ -321,7 +330,7 @@ void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj) {
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
-    gl.UseProgram(scene.id);
+    gl.UseProgram(scene->id);
 }
 
 void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
@@ -360,6 +369,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     const ProbeCapture* probe = nullptr;
     float best = 0.0f;
     for (const RenderProbe& p : frame.probes) {
+        if (q.probe_size <= 0) break;
         const float d = glm::length(p.position - eye);
         if (!probe || d < best) {
             probe = &probes[p.id];
@@ -385,7 +395,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW);
     const int shadow_mode = shadows ? (q.shadow_filter_taps > 1 ? 2 : 1) : 0;
-    set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe);
+    set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe, q.vertex_lit);
     uint32_t calls = draw_batch(opaque, true);
     if (frame.sky) sky_pass(frame, view_proj);
     if (!transparent.draws.empty()) {

@@ -3,7 +3,12 @@
 namespace engine::gl::shaders {
 
 // Per-instance data arrives as three rows of the model matrix, the colour, the emission with
-// the reflectivity in w, and the facade windows' glass colour (alpha 0: no windows).
+// the reflectivity in w, and the facade windows' glass colour (alpha 0: no windows). Variants are
+// compiled with defines: SHADOW_MODE (0 none, 1 one tap, 2 four taps), PROBE (reflections),
+// VERTEX_LIT (the light worked out per vertex, which is exact for the flat faces most of the city
+// is made of and costs a software rasteriser a fraction of per-pixel shading; the facade pattern,
+// the shadow lookup and the fog stay per pixel). Distances for the fog are measured from
+// u_fog_center.
 const char* const scene_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -14,25 +19,80 @@ layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec4 i_emission;
 layout(location = 8) in vec4 i_windows;
 uniform mat4 u_view_proj;
-uniform mat4 u_shadow_matrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
-out vec4 v_emission;
 out vec4 v_windows;
+#if SHADOW_MODE > 0
+uniform mat4 u_shadow_matrix;
 out vec4 v_shadow;
+#endif
+#if VERTEX_LIT
+uniform vec3 u_eye;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform int u_dir_count;
+uniform vec4 u_dir_direction[MAX_DIRECTIONAL];
+uniform vec4 u_dir_color[MAX_DIRECTIONAL];
+out vec3 v_light;  // multiplies the surface colour
+out vec3 v_add;    // highlights and emission
+#if SHADOW_MODE > 0
+uniform float u_shadow_bias;
+out vec3 v_sun;       // the shadowed sun's light
+out vec3 v_sun_spec;  // and its highlight
+#endif
+#else
+out vec4 v_emission;
+#endif
 void main() {
     vec4 p = vec4(a_position, 1.0);
     vec3 world = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
     // Inverse-transpose of rotation * scale without a matrix inverse: divide by the squared scales.
     vec3 s2 = i_row0.xyz * i_row0.xyz + i_row1.xyz * i_row1.xyz + i_row2.xyz * i_row2.xyz;
     vec3 n = a_normal / max(s2, vec3(1e-8));
-    v_normal = vec3(dot(i_row0.xyz, n), dot(i_row1.xyz, n), dot(i_row2.xyz, n));
+    n = vec3(dot(i_row0.xyz, n), dot(i_row1.xyz, n), dot(i_row2.xyz, n));
     v_world = world;
+    v_normal = n;
     v_color = i_color;
-    v_emission = i_emission;
     v_windows = i_windows;
+#if SHADOW_MODE > 0
     v_shadow = u_shadow_matrix * vec4(world, 1.0);
+#endif
+#if VERTEX_LIT
+    // The same light as the per-pixel shader's without reflections or lamps; faces seen from
+    // behind are rare in the city and take the front's light.
+    n = normalize(n);
+    vec3 view = normalize(u_eye - world);
+    vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    float rim = 1.0 - max(dot(n, view), 0.0);
+    light += u_sky * (0.55 * rim * rim * rim * (1.0 - abs(n.y)));
+    vec3 add = i_emission.rgb;
+#if SHADOW_MODE > 0
+    v_sun = vec3(0.0);
+    v_sun_spec = vec3(0.0);
+#endif
+    for (int i = 0; i < u_dir_count; ++i) {
+        vec3 l = u_dir_direction[i].xyz;
+        float ndl = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + view);
+        vec3 spec = u_dir_color[i].rgb * (0.15 * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
+#if SHADOW_MODE > 0
+        if (i == 0) {
+            v_sun = u_dir_color[0].rgb * ndl;
+            v_sun_spec = spec;
+            // Slope-scaled bias against self-shadowing acne (the shadow projection has w = 1).
+            v_shadow.z -= u_shadow_bias * (1.0 + 3.0 * clamp(1.0 - ndl, 0.0, 1.0));
+            continue;
+        }
+#endif
+        light += u_dir_color[i].rgb * ndl;
+        add += spec;
+    }
+    v_light = light;
+    v_add = add;
+#else
+    v_emission = i_emission;
+#endif
     gl_Position = u_view_proj * vec4(world, 1.0);
 }
 )";
@@ -41,10 +101,41 @@ const char* const scene_fragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
-in vec4 v_emission;
 in vec4 v_windows;
-in vec4 v_shadow;
 layout(location = 0) out vec4 o_color;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_center;
+#if SHADOW_MODE > 0
+in vec4 v_shadow;
+uniform float u_shadow_texel;
+uniform float u_shadow_bias;
+uniform sampler2DShadow u_shadow_map;
+
+// `p` in the shadow map's space, its bias already applied.
+float shadow_lookup(vec3 p) {
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOW_MODE == 1
+    return texture(u_shadow_map, p);
+#else
+    float t = u_shadow_texel;
+    float s = texture(u_shadow_map, p + vec3(-t, -t, 0.0));
+    s += texture(u_shadow_map, p + vec3(t, -t, 0.0));
+    s += texture(u_shadow_map, p + vec3(-t, t, 0.0));
+    s += texture(u_shadow_map, p + vec3(t, t, 0.0));
+    return s * 0.25;
+#endif
+}
+#endif
+#if VERTEX_LIT
+in vec3 v_light;
+in vec3 v_add;
+#if SHADOW_MODE > 0
+in vec3 v_sun;
+in vec3 v_sun_spec;
+#endif
+#else
+in vec4 v_emission;
 uniform vec3 u_eye;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
@@ -55,30 +146,23 @@ uniform int u_light_count;
 uniform vec4 u_light_position[MAX_LIGHTS];
 uniform vec4 u_light_color[MAX_LIGHTS];
 uniform vec4 u_light_spot[MAX_LIGHTS];
-uniform vec4 u_fog;
-uniform vec3 u_fog_color;
-uniform int u_shadow_mode;
-uniform float u_shadow_texel;
-uniform float u_shadow_bias;
-uniform sampler2DShadow u_shadow_map;
+#if PROBE
 uniform samplerCube u_probe;
 uniform float u_probe_strength;
+#endif
 
 float shadow_factor(vec3 n, vec3 l) {
-    if (u_shadow_mode == 0) return 1.0;
+#if SHADOW_MODE == 0
+    return 1.0;
+#else
     vec3 p = v_shadow.xyz / v_shadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Slope-scaled bias against self-shadowing acne.
     float slope = clamp(1.0 - dot(n, l), 0.0, 1.0);
     p.z -= u_shadow_bias * (1.0 + 3.0 * slope);
-    if (u_shadow_mode == 1) return texture(u_shadow_map, p);
-    float t = u_shadow_texel;
-    float s = texture(u_shadow_map, p + vec3(-t, -t, 0.0));
-    s += texture(u_shadow_map, p + vec3(t, -t, 0.0));
-    s += texture(u_shadow_map, p + vec3(-t, t, 0.0));
-    s += texture(u_shadow_map, p + vec3(t, t, 0.0));
-    return s * 0.25;
+    return shadow_lookup(p);
+#endif
 }
+#endif
 
 // Facade windows in world space on upright faces: bays 3 m wide, floors 3.2 m high, none on the
 // ground floor. Each window's glass varies a little and some are lit from inside. Where a bay is
@@ -104,11 +188,21 @@ vec3 facade(vec3 base, vec3 n, out vec3 glow) {
 }
 
 void main() {
+    vec3 base = v_color.rgb;
+    vec3 glow = vec3(0.0);
+#if VERTEX_LIT
+    if (v_windows.a > 0.0) base = facade(base, normalize(v_normal), glow);
+#if SHADOW_MODE > 0
+    // Shade keeps part of the sun, as bounce light would give it.
+    float lit = mix(0.4, 1.0, shadow_lookup(v_shadow.xyz));
+    vec3 color = base * (v_light + v_sun * lit) + v_sun_spec * lit + v_add + glow;
+#else
+    vec3 color = base * v_light + v_add + glow;
+#endif
+#else
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec3 view = normalize(u_eye - v_world);
-    vec3 base = v_color.rgb;
-    vec3 glow = vec3(0.0);
     if (v_windows.a > 0.0) base = facade(base, n, glow);
     vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     // Sky light wrapping round the edges of upright surfaces: figures keep an outline against
@@ -137,16 +231,19 @@ void main() {
         light += u_light_color[i].rgb * (max(dot(n, l), 0.0) * att);
     }
     vec3 color = base * light + specular + v_emission.rgb + glow;
+#if PROBE
     float reflect_amount = clamp(v_emission.w * u_probe_strength, 0.0, 1.0);
     if (reflect_amount > 0.0) {
         vec3 env = texture(u_probe, reflect(-view, n)).rgb;
         color = mix(color, env, reflect_amount);
     }
+#endif
+#endif
     // A gentle lift of the dark tones, so shade and dark materials still show their colour on a
     // phone screen. It comes before the fog, so far away the picture meets the sky's clear colour.
     color = pow(max(color, vec3(0.0)), vec3(0.8));
     if (u_fog.z > 0.5) {
-        float dist = length(u_eye - v_world);
+        float dist = length(u_fog_center - v_world);
         float f = clamp((u_fog.y - dist) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
         color = mix(u_fog_color, color, f);
     }
@@ -373,15 +470,27 @@ in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
 uniform sampler2D u_source;
 uniform vec2 u_texel;
+// The luma neighbours are whole texels, read without filtering; flat areas (most of a picture)
+// stop after them.
+ivec2 texel_at(ivec2 p, ivec2 limit) {
+    return clamp(p, ivec2(0), limit);
+}
+
 void main() {
-    float nw = texture(u_source, v_uv + vec2(-1.0, -1.0) * u_texel).a;
-    float ne = texture(u_source, v_uv + vec2(1.0, -1.0) * u_texel).a;
-    float sw = texture(u_source, v_uv + vec2(-1.0, 1.0) * u_texel).a;
-    float se = texture(u_source, v_uv + vec2(1.0, 1.0) * u_texel).a;
-    vec4 centre = texture(u_source, v_uv);
+    ivec2 pix = ivec2(gl_FragCoord.xy);
+    ivec2 limit = textureSize(u_source, 0) - 1;
+    float nw = texelFetch(u_source, texel_at(pix + ivec2(-1, -1), limit), 0).a;
+    float ne = texelFetch(u_source, texel_at(pix + ivec2(1, -1), limit), 0).a;
+    float sw = texelFetch(u_source, texel_at(pix + ivec2(-1, 1), limit), 0).a;
+    float se = texelFetch(u_source, texel_at(pix + ivec2(1, 1), limit), 0).a;
+    vec4 centre = texelFetch(u_source, pix, 0);
     float m = centre.a;
     float lo = min(m, min(min(nw, ne), min(sw, se)));
     float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < 0.02) {
+        o_color = vec4(centre.rgb, 1.0);
+        return;
+    }
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
@@ -392,7 +501,6 @@ void main() {
                                texture(u_source, v_uv + dir * 0.5).rgb);
     float lb = dot(b, vec3(0.299, 0.587, 0.114));
     vec3 c = (lb < lo || lb > hi) ? a : b;
-    if (hi - lo < 0.02) c = centre.rgb;
     o_color = vec4(c, 1.0);
 }
 )";

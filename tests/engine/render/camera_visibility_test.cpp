@@ -155,9 +155,9 @@ TEST(QualityLevels, BuyMoreAtEachStepAndClampOutsideTheRange) {
     EXPECT_EQ(q0.shadow_map_size, 0);
     EXPECT_EQ(q1.shadow_map_size, 1024);
     EXPECT_EQ(q2.shadow_map_size, 2048);
-    EXPECT_EQ(q0.msaa_samples, 0);
-    EXPECT_EQ(q1.msaa_samples, 0);
-    EXPECT_EQ(q2.msaa_samples, 2);
+    for (const QualityParams& q : {q0, q1, q2}) EXPECT_EQ(q.msaa_samples, 0);
+    EXPECT_TRUE(q0.vertex_lit && q1.vertex_lit);
+    EXPECT_FALSE(q2.vertex_lit);
     EXPECT_LT(q0.draw_distance, q1.draw_distance);
     EXPECT_LT(q1.draw_distance, q2.draw_distance);
     EXPECT_LT(q0.max_lights, q2.max_lights);

@@ -51,8 +51,9 @@ TEST_F(CityRender, QualityLevelsDiffer) {
     EXPECT_EQ(stats[0].shadow_map_size, 0);
     EXPECT_EQ(stats[1].shadow_map_size, 1024);
     EXPECT_EQ(stats[2].shadow_map_size, 2048);
-    EXPECT_EQ(stats[0].msaa_samples, 0);
-    EXPECT_GT(stats[2].msaa_samples, stats[1].msaa_samples);
+    // Multisampling costs a software rasteriser more than twice the frame; anti-aliasing is the
+    // full-screen effect at every level that runs it.
+    for (const engine::RenderStats& st : stats) EXPECT_EQ(st.msaa_samples, 0);
     EXPECT_LE(stats[0].instances_drawn, stats[1].instances_drawn);
     EXPECT_LE(stats[1].instances_drawn, stats[2].instances_drawn);
     EXPECT_LT(stats[0].lights_used, stats[2].lights_used);

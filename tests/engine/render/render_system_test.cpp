@@ -173,6 +173,14 @@ TEST_F(RenderCollect, LightsFogProbesEffectsAndQuality) {
     EXPECT_TRUE(f.fog.enabled);
     EXPECT_FLOAT_EQ(f.fog.start, 20.0f);
     EXPECT_FLOAT_EQ(f.fog.end, 200.0f);
+    EXPECT_FALSE(f.fog.from_center) << "measured from the camera unless the scene says otherwise";
+    GameObject& haze = game.object("/Haze");
+    haze.get_component<fog>()->from_object = true;
+    haze.set_position(Vec3(3, 0, -7));
+    const RenderFog moved = collect().fog;
+    EXPECT_TRUE(moved.from_center);
+    EXPECT_FLOAT_EQ(moved.center.x, 3.0f);
+    EXPECT_FLOAT_EQ(moved.center.z, -7.0f);
     game.object("/Haze").set_active(false);
     EXPECT_FALSE(collect().fog.enabled);
 

@@ -86,6 +86,7 @@ TEST_F(SceneRender, InstancingDrawsOncePerMeshAndLooksTheSameAsOneDrawPerObject)
 
 TEST_F(SceneRender, OnlyEnabledLightsShine) {
     RenderFrame f = small_scene();
+    f.quality_level = 2;  // lamps shade per pixel at the top level only
     const Image dark = draw(f);
     RenderLight red;
     red.kind = LightKind::point;
@@ -105,6 +106,7 @@ TEST_F(SceneRender, OnlyEnabledLightsShine) {
 
 TEST_F(SceneRender, SpotLightsStayInsideTheirCone) {
     RenderFrame f = small_scene();
+    f.quality_level = 2;
     f.instances.resize(1);  // ground only
     const Image dark = draw(f);
     RenderLight spot;
@@ -133,6 +135,57 @@ TEST_F(SceneRender, FogFadesTowardItsColour) {
     const uint8_t* q = pixel_at(light_fog, f, {0, 0.5f, -0.5f});
     EXPECT_GT(int(q[0]) - int(q[1]), 10) << "some magenta at 6 m of 30";
     EXPECT_LT(q[0], 250);
+}
+
+// Fog measured from a point of the scene's (the hero, say) instead of the camera: what stands at
+// the point is clear wherever the camera is, and what is far from it is fogged even up close.
+TEST_F(SceneRender, FogCanBeMeasuredFromAPointInsteadOfTheCamera) {
+    RenderFrame f = small_scene();
+    const Image clear = draw(f);
+    const Vec3 face(0, 0.5f, -0.5f);
+    struct Case {
+        const char* what;
+        bool from_center;
+        Vec3 center;
+        bool fogged;
+    };
+    const Case cases[] = {
+        {"the box at the centre", true, Vec3(0, 0.5f, 0), false},
+        {"the centre 100 m away", true, Vec3(100, 0, 0), true},
+        {"the camera 6 m away", false, Vec3(100, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        f.fog = {true, Vec3(1, 0, 1), 10.0f, 40.0f, c.from_center, c.center};
+        const uint8_t* p = pixel_at(draw(f), f, face);
+        const uint8_t* q = pixel_at(clear, f, face);
+        if (c.fogged) {
+            EXPECT_GE(p[0], 250) << c.what;
+            EXPECT_LE(p[1], 5) << c.what;
+        } else {
+            EXPECT_NEAR(p[0], q[0], 2) << c.what;
+            EXPECT_NEAR(p[1], q[1], 2) << c.what;
+        }
+    }
+}
+
+// Levels 0 and 1 light per vertex, level 2 per pixel: on flat faces in the sun the pictures
+// agree, so the cheap levels keep the look.
+TEST_F(SceneRender, VertexLightMatchesPixelLightOnFlatFaces) {
+    RenderFrame f = small_scene();
+    f.lights[0].shadows = false;
+    f.instances[1].color = Vec4(0.8f, 0.3f, 0.2f, 1.0f);
+    f.quality_level = 2;
+    const Image per_pixel = draw(f);
+    f.quality_level = 0;
+    const Image per_vertex = draw(f);
+    const Vec3 points[] = {{0, 0.5f, -0.5f}, {-0.5f, 0.5f, 0}, {0, 1.0f, 0}, {-2.5f, 0, -1.5f}};
+    for (const Vec3& at : points) {
+        const uint8_t* a = pixel_at(per_pixel, f, at);
+        const uint8_t* b = pixel_at(per_vertex, f, at);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(a[c]), int(b[c]), 6)
+                << "channel " << c << " at " << at.x << "," << at.y << "," << at.z;
+    }
 }
 
 TEST_F(SceneRender, EmissionAndBlendingShow) {
@@ -271,6 +324,7 @@ TEST_F(SceneRender, MotionBlurSmearsWhenTheCameraMoves) {
 
 TEST_F(SceneRender, ProbesCaptureOnFirstSightAndOnRequestOnly) {
     RenderFrame f = small_scene();
+    f.quality_level = 2;  // the level with reflections
     f.instances[0].reflectivity = 0.8f;
     f.instances.push_back(box_at({2.0f, 0.5f, 0.0f}, Vec3(1.0f), Vec4(1, 0.1f, 0.1f, 1)));
     f.instances.back().emission = Vec4(2, 0, 0, 1);

@@ -63,8 +63,8 @@ double FrameStats::peak_rss_mb() {
 std::string FrameStats::report() const {
     char text[512];
     if (measured_ == 0) {
-        std::snprintf(text, sizeof text, "frame stats: no frame measured (%lld drawn, all in the first %.1f s)",
-                      seen_, skip_);
+        std::snprintf(text, sizeof text,
+                      "frame stats: no frame measured (%lld drawn, all in the first %.1f s)", seen_, skip_);
         return text;
     }
     const double n = double(measured_);
@@ -74,13 +74,14 @@ std::string FrameStats::report() const {
     const double median = sorted.empty() ? wall_ms : sorted[sorted.size() / 2];
     auto per = [&](uint64_t total) { return double(total) / n; };
     std::snprintf(text, sizeof text,
-                  "frame stats: %lld frames after %lld skipped, %.2f ms a frame (%.1f fps), median %.2f ms, CPU %.2f ms a frame "
+                  "frame stats: %lld frames after %lld skipped, %.2f ms a frame (%.1f fps), median %.2f ms, "
+                  "CPU %.2f ms a frame "
                   "(main thread %.2f), draw calls %.1f (scene %.1f, shadow %.1f, post %.1f, ui %.1f), "
                   "instances %.0f, drawn %.0f, lights %.1f, peak RSS %.1f MB",
-                  measured_, skipped_, wall_ms, 1000.0 / wall_ms, median, (end_cpu_ - start_cpu_) * 1000.0 / n,
-                  (end_thread_cpu_ - start_thread_cpu_) * 1000.0 / n, per(draw_calls_), per(scene_calls_),
-                  per(shadow_calls_), per(post_calls_), per(ui_calls_), per(instances_), per(drawn_),
-                  per(lights_), peak_rss_mb());
+                  measured_, skipped_, wall_ms, 1000.0 / wall_ms, median,
+                  (end_cpu_ - start_cpu_) * 1000.0 / n, (end_thread_cpu_ - start_thread_cpu_) * 1000.0 / n,
+                  per(draw_calls_), per(scene_calls_), per(shadow_calls_), per(post_calls_), per(ui_calls_),
+                  per(instances_), per(drawn_), per(lights_), peak_rss_mb());
     return text;
 }
 

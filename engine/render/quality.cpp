@@ -13,7 +13,7 @@ QualityParams quality_params(int level) {
         // Level 1 smooths edges with the anti-aliasing effect (a full-screen pass) rather than
         // multisampling, which costs far more on a software rasteriser; the cheap effects run.
         case 1:
-            return {1, 1024, 1, 60.0f, 0, 300.0f, 0, 0, {true, true, true, false, false, false}, true};
+            return {1, 1024, 1, 60.0f, 0, 300.0f, 0, 0, {true, true, true, false, false, false}, true, false};
         default:
             return {2, 2048, 4, 100.0f, 0, 600.0f, 16, 128, {true, true, true, true, true, true}};
     }

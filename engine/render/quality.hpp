@@ -19,6 +19,8 @@ struct QualityParams {
     PostEffects effects;
     // Light worked out per vertex (no lamps, shadows or reflections), only the fog per pixel.
     bool vertex_lit = false;
+    // The offscreen picture in half floats (light past white blooms) rather than 8 bits a channel.
+    bool hdr = true;
 };
 
 // The effects a frame asks for that its quality level runs.

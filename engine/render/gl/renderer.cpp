@@ -287,7 +287,19 @@ void Renderer::render(const RenderFrame& frame) {
     r.stats = RenderStats{};
     r.stats.instances = uint32_t(frame.instances.size());
     const QualityParams q = quality_params(frame.quality_level);
-    gl::ensure_frame_targets(gl, r.targets, r.width, r.height, q.msaa_samples);
+    r.effects = effects_at(q, frame.post);
+    const PostEffects& fx = r.effects;
+    const bool any_effect = fx.bloom || fx.anti_aliasing || fx.vignette || fx.ambient_occlusion ||
+                            fx.screen_space_reflection || fx.motion_blur;
+    // A frame with no effect and no multisampling draws straight into the window and needs no
+    // offscreen buffers; they are freed (about 16 MB at 1280x720) until a frame needs them again.
+    bool direct = !any_effect && q.msaa_samples == 0;
+    if (direct) {
+        gl::release_frame_targets(gl, r.targets);
+    } else {
+        gl::ensure_frame_targets(gl, r.targets, r.width, r.height, q.msaa_samples, q.hdr);
+        direct = !any_effect && r.targets.actual_samples == 0;
+    }
     r.stats.msaa_samples = r.targets.actual_samples;
 
     const float aspect = float(r.width) / float(r.height);
@@ -316,11 +328,6 @@ void Renderer::render(const RenderFrame& frame) {
     } else {
         gl::ensure_shadow_target(gl, r.targets, 0);
     }
-    r.effects = effects_at(q, frame.post);
-    const PostEffects& fx = r.effects;
-    const bool any_effect = fx.bloom || fx.anti_aliasing || fx.vignette || fx.ambient_occlusion ||
-                            fx.screen_space_reflection || fx.motion_blur;
-    const bool direct = !any_effect && r.targets.actual_samples == 0;
     r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct);
     if (!direct) r.post_pass(frame, proj, view, view_proj);
     r.ui_pass(frame.ui);

@@ -95,23 +95,31 @@ bool build_frame(const Api& gl, Targets& t, bool hdr, int samples) {
 
 }  // namespace
 
-void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples) {
+void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples, bool hdr) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (t.scene_fbo && t.width == width && t.height == height && t.samples == samples) return;
+    if (t.scene_fbo && t.width == width && t.height == height && t.samples == samples && t.wanted_hdr == hdr)
+        return;
     free_frame(gl, t);
     t.width = width;
     t.height = height;
     t.samples = samples;
+    t.wanted_hdr = hdr;
     GLint max_samples = 0;
     gl.GetIntegerv(GL_MAX_SAMPLES, &max_samples);
     const int usable = std::min(samples, int(max_samples));
-    t.hdr = build_frame(gl, t, true, usable);
+    t.hdr = hdr && build_frame(gl, t, true, usable);
     if (!t.hdr) {
         free_frame(gl, t);
         build_frame(gl, t, false, usable);
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void release_frame_targets(const Api& gl, Targets& t) {
+    if (!t.scene_fbo) return;
+    free_frame(gl, t);
+    t.width = t.height = t.samples = t.actual_samples = 0;
 }
 
 void ensure_shadow_target(const Api& gl, Targets& t, int size) {

@@ -10,6 +10,7 @@ struct Targets {
     int samples = 0;         // what was asked
     int actual_samples = 0;  // what the context gave
     bool hdr = true;         // half-float colour; falls back to 8 bits where not renderable
+    bool wanted_hdr = true;
     GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
     GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
     GLuint ldr_fbo = 0, ldr_color = 0;
@@ -19,8 +20,12 @@ struct Targets {
     GLuint shadow_fbo = 0, shadow_depth = 0;
 };
 
-// (Re)creates the frame buffers when the size or sample count changed.
-void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples);
+// (Re)creates the frame buffers when the size, sample count or colour depth changed. Without
+// `hdr` the scene is drawn in 8 bits a channel, which a software rasteriser writes and filters far
+// faster than half floats.
+void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples, bool hdr);
+// Frees the frame buffers (not the shadow map); the next ensure_frame_targets makes them again.
+void release_frame_targets(const Api& gl, Targets& t);
 // (Re)creates the shadow map when its size changed; size 0 frees it.
 void ensure_shadow_target(const Api& gl, Targets& t, int size);
 void destroy_targets(const Api& gl, Targets& t);

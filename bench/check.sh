@@ -16,7 +16,7 @@ BUILD=${HC_BENCH_BUILD:-$ROOT/build/release}
 REPS=${HC_BENCH_REPS:-3}
 
 cmake --preset release >/dev/null || exit 1
-targets="storage_bench nav_bench prefs_bench render_bench city_frame_bench"
+targets="storage_bench nav_bench prefs_bench render_bench city_frame_bench herocity"
 cmake --build --preset release -j "${HC_BENCH_JOBS:-8}" --target $targets >/dev/null || {
   echo "build failed" >&2
   exit 1
@@ -59,6 +59,16 @@ run_bench nav "$BUILD/bench/nav/nav_bench"
 run_bench prefs "$BUILD/bench/prefs/prefs_bench"
 # Draws on a private Xvfb with Mesa's software rasteriser when there is no display.
 run_bench render "$BUILD/bench/render/render_bench" --benchmark_filter='BM_City'
+
+# The game itself, the city with a level, at each quality level in its own process
+# (bench/render/game_frames.sh: HC_RENDER_CORES, LP_NUM_THREADS).
+if selected game-render; then
+  echo "== game-render" >&2
+  out=$("$ROOT/bench/render/game_frames.sh" "$BUILD/app/herocity")
+  [ $? -eq 0 ] || failed=1
+  printf '%s\n' "$out" | grep '^GOAL|' >>"$rows"
+  printf '%s\n' "$out" | grep '^INFO|' | cut -d'|' -f2- >&2
+fi
 
 grep -q '|MISSED$' "$rows" && failed=1
 awk -F'|' 'BEGIN { printf "%-58s %16s %16s  %s\n", "measure", "value", "goal", "met"

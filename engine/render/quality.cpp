@@ -10,10 +10,12 @@ QualityParams quality_params(int level) {
         // reflections, light per vertex.
         case 0:
             return {0, 0, 0, 0.0f, 0, 150.0f, 0, 0, {}, true};
-        // Level 1 smooths edges with the anti-aliasing effect (a full-screen pass) rather than
-        // multisampling, which costs far more on a software rasteriser; the cheap effects run.
+        // Level 1 adds shadows and runs only the vignette, a blended pass over the window: every
+        // other effect needs the picture offscreen, which more than tripled the frame on a
+        // software rasteriser.
         case 1:
-            return {1, 1024, 1, 60.0f, 0, 300.0f, 0, 0, {true, true, true, false, false, false}, true, false};
+            return {1,    1024, 1, 60.0f, 0, 300.0f, 0, 0, {false, false, true, false, false, false},
+                    true, false};
         default:
             return {2, 2048, 4, 100.0f, 0, 600.0f, 16, 128, {true, true, true, true, true, true}};
     }

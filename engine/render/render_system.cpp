@@ -127,7 +127,14 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
         p.refresh_requested = false;
     }
 
-    ui_.build(frame.ui, screen, texture_loader_, [&](UiDrawList&) { add_waypoints(frame, screen); });
+    // One pointer captured, so the callback fits in std::function's own storage (no heap).
+    struct Waypoints {
+        RenderSystem* self;
+        RenderFrame* frame;
+        Vec2 screen;
+    } waypoints{this, &frame, screen};
+    ui_.build(frame.ui, screen, texture_loader_,
+              [w = &waypoints](UiDrawList&) { w->self->add_waypoints(*w->frame, w->screen); });
 }
 
 TextureId RenderSystem::sprite(const Component* owner, int slot, const std::string& path) {

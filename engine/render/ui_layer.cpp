@@ -124,9 +124,15 @@ void UiLayer::build(UiDrawList& out, Vec2 screen, const TextureLoader& textures,
             nested = p->get_component<canvas>() != nullptr;
         if (!nested) canvases_.push_back(c);
     }
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Component* a, const Component* b) {
-        return static_cast<const canvas*>(a)->sort_order < static_cast<const canvas*>(b)->sort_order;
-    });
+    // By sort order, keeping scene order among equals. An insertion sort: there are a handful of
+    // canvases, and std::stable_sort would take a temporary buffer from the heap every frame.
+    auto order = [](const Component* c) { return static_cast<const canvas*>(c)->sort_order; };
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        Component* c = canvases_[i];
+        size_t j = i;
+        for (; j > 0 && order(canvases_[j - 1]) > order(c); --j) canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
+    }
     bool under_done = false;
     for (Component* c : canvases_) {
         const canvas& cv = *static_cast<canvas*>(c);

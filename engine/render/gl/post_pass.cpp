@@ -117,4 +117,19 @@ void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const
     gl.BindVertexArray(0);
 }
 
+void Renderer::Impl::vignette_overlay() {
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+    gl.BindVertexArray(empty_vao);
+    gl.UseProgram(vignette_program);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+    ++stats.post_draw_calls;
+    gl.Disable(GL_BLEND);
+    gl.BindVertexArray(0);
+}
+
 }  // namespace engine

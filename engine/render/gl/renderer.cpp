@@ -42,8 +42,8 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &r.ui_vbo);
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
-    for (GLuint p :
-         {r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.fxaa_program, r.ui_program})
+    for (GLuint p : {r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.vignette_program,
+                     r.fxaa_program, r.ui_program})
         gl.DeleteProgram(p);
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
     for (auto& [key, p] : r.scene_programs) gl.DeleteProgram(p.id);
@@ -77,6 +77,7 @@ void Renderer::Impl::create_programs() {
     blur_source = loc(blur_program, "u_source");
     blur_direction = loc(blur_program, "u_direction");
 
+    vignette_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::vignette_fragment, "vignette");
     fxaa_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::fxaa_fragment, "fxaa");
     fxaa_source = loc(fxaa_program, "u_source");
     fxaa_texel = loc(fxaa_program, "u_texel");
@@ -289,16 +290,18 @@ void Renderer::render(const RenderFrame& frame) {
     const QualityParams q = quality_params(frame.quality_level);
     r.effects = effects_at(q, frame.post);
     const PostEffects& fx = r.effects;
-    const bool any_effect = fx.bloom || fx.anti_aliasing || fx.vignette || fx.ambient_occlusion ||
-                            fx.screen_space_reflection || fx.motion_blur;
-    // A frame with no effect and no multisampling draws straight into the window and needs no
+    // Every effect but the vignette needs the picture offscreen; the vignette alone is a blended
+    // pass over the window.
+    const bool offscreen_effect =
+        fx.bloom || fx.anti_aliasing || fx.ambient_occlusion || fx.screen_space_reflection || fx.motion_blur;
+    // A frame with no such effect and no multisampling draws straight into the window and needs no
     // offscreen buffers; they are freed (about 16 MB at 1280x720) until a frame needs them again.
-    bool direct = !any_effect && q.msaa_samples == 0;
+    bool direct = !offscreen_effect && q.msaa_samples == 0;
     if (direct) {
         gl::release_frame_targets(gl, r.targets);
     } else {
         gl::ensure_frame_targets(gl, r.targets, r.width, r.height, q.msaa_samples, q.hdr);
-        direct = !any_effect && r.targets.actual_samples == 0;
+        direct = !offscreen_effect && r.targets.actual_samples == 0;
     }
     r.stats.msaa_samples = r.targets.actual_samples;
 
@@ -329,7 +332,11 @@ void Renderer::render(const RenderFrame& frame) {
         gl::ensure_shadow_target(gl, r.targets, 0);
     }
     r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct);
-    if (!direct) r.post_pass(frame, proj, view, view_proj);
+    if (!direct) {
+        r.post_pass(frame, proj, view, view_proj);
+    } else if (fx.vignette) {
+        r.vignette_overlay();
+    }
     r.ui_pass(frame.ui);
     r.prev_view_proj = view_proj;
     r.has_prev = true;

@@ -128,6 +128,7 @@ struct Renderer::Impl {
     GLuint blur_program = 0;
     GLint blur_source = -1, blur_direction = -1;
     std::map<uint32_t, CompositeProgram> composites;  // by CompositeBits, compiled on first use
+    GLuint vignette_program = 0;
     GLuint fxaa_program = 0;
     GLint fxaa_source = -1, fxaa_texel = -1;
     GLuint ui_program = 0;
@@ -180,6 +181,8 @@ struct Renderer::Impl {
                     const Mat4& shadow_matrix, bool shadows, bool direct);
     PostEffects effects;  // this frame's effects that its quality level runs
     void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj);
+    // The vignette over a picture drawn straight into the window.
+    void vignette_overlay();
     const CompositeProgram& composite_program(uint32_t bits);
     void ui_pass(const UiDrawList& list);
     Font* ui_font();

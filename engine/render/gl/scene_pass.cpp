@@ -380,7 +380,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     gl.BindFramebuffer(GL_FRAMEBUFFER, direct                       ? 0
                                        : targets.actual_samples > 0 ? targets.msaa_fbo
                                                                     : targets.scene_fbo);
-    gl.Viewport(0, 0, targets.width, targets.height);
+    gl.Viewport(0, 0, width, height);
     gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -377,7 +377,8 @@ vec3 view_position(vec2 uv) {
 
 void main() {
     vec2 uv = v_uv;
-    vec3 c = texture(u_scene, uv).rgb;
+    // The picture is read texel for texel (it is the size of the pass), without filtering.
+    vec3 c = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0).rgb;
 #if defined(HC_AO) || defined(HC_SSR) || defined(HC_MOTION)
     float depth = texture(u_depth, uv).r;
 #endif
@@ -460,6 +461,16 @@ void main() {
 #else
     o_color = vec4(c, 1.0);
 #endif
+}
+)";
+
+// The vignette alone, over a picture drawn straight into the window: the pass's colour multiplies
+// what is there (blending with the destination colour), as the composite pass would darken it.
+const char* const vignette_fragment = R"(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = vec4(vec3(1.0 - 0.55 * smoothstep(0.45, 1.1, length(v_uv - 0.5) * 1.41421)), 1.0);
 }
 )";
 

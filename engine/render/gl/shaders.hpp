@@ -17,6 +17,7 @@ extern const char* const sky_fragment;
 extern const char* const bloom_extract_fragment;
 extern const char* const blur_fragment;
 extern const char* const composite_fragment;
+extern const char* const vignette_fragment;
 extern const char* const fxaa_fragment;
 extern const char* const ui_vertex;
 extern const char* const ui_fragment;

@@ -167,7 +167,7 @@ TEST(QualityLevels, BuyMoreAtEachStepAndClampOutsideTheRange) {
 
 TEST(QualityLevels, RunOnlyTheEffectsTheyAllow) {
     const PostEffects all{true, true, true, true, true, true};
-    const PostEffects cheap{true, true, true, false, false, false};
+    const PostEffects vignette{false, false, true, false, false, false};
     const PostEffects heavy{false, false, false, true, true, true};
     struct Case {
         int level;
@@ -176,12 +176,13 @@ TEST(QualityLevels, RunOnlyTheEffectsTheyAllow) {
     };
     const Case cases[] = {
         {0, all, {}},
-        {1, all, cheap},
+        {1, all, vignette},
         {2, all, all},
         {1, heavy, {}},
         {2, heavy, heavy},
         {2, {}, {}},
-        {1, {false, true, false, false, false, false}, {false, true, false, false, false, false}},
+        {1, {false, true, false, false, false, false}, {}},
+        {2, {false, true, false, false, false, false}, {false, true, false, false, false, false}},
     };
     auto same = [](const PostEffects& a, const PostEffects& b) {
         return a.bloom == b.bloom && a.anti_aliasing == b.anti_aliasing && a.vignette == b.vignette &&

@@ -72,11 +72,10 @@ TEST_F(CityRender, EffectsFollowTheQualityLevel) {
         post_draws[level] = renderer()->stats().post_draw_calls;
     }
     EXPECT_EQ(post_draws[0], 0u);
-    EXPECT_GT(post_draws[1], 0u);
-    EXPECT_GT(post_draws[2], 0u);
-    // Bloom (extract and four blurs), the composite and FXAA at level 1; the top level's
-    // composite also does occlusion, reflections and motion blur in the same pass.
-    EXPECT_EQ(post_draws[1], 7u);
+    // Only the vignette at level 1, blended over the window; bloom (extract and four blurs), the
+    // composite (with occlusion, reflections and motion blur) and FXAA at the top level.
+    EXPECT_EQ(post_draws[1], 1u);
+    EXPECT_EQ(post_draws[2], 7u);
 }
 
 }  // namespace

@@ -168,6 +168,35 @@ TEST_F(SceneRender, FogCanBeMeasuredFromAPointInsteadOfTheCamera) {
     }
 }
 
+// The vignette alone is a pass blended over the window (level 1); with other effects it is part of
+// the offscreen composite (level 2). Either way the corners darken and the centre keeps its colour.
+TEST_F(SceneRender, VignetteDarkensTheCornersOverTheWindowOrOffscreen) {
+    RenderFrame f = small_scene();
+    f.lights[0].shadows = false;
+    struct Case {
+        int level;
+        PostEffects post;
+        uint32_t post_draws;
+    };
+    const Case cases[] = {
+        {1, {false, false, true, false, false, false}, 1u},
+        {2, {false, false, true, false, false, false}, 1u},
+        {2, {false, true, true, false, false, false}, 2u},  // composite and FXAA
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        f.quality_level = c.level;
+        f.post = {};
+        const Image plain = draw(f, 320, 180);
+        f.post = c.post;
+        const Image dark = draw(f, 320, 180);
+        EXPECT_EQ(renderer()->stats().post_draw_calls, c.post_draws);
+        EXPECT_LT(brightness(dark.pixel(2, 2)) + 30, brightness(plain.pixel(2, 2)));
+        EXPECT_LT(brightness(dark.pixel(317, 177)) + 30, brightness(plain.pixel(317, 177)));
+        EXPECT_NEAR(brightness(dark.pixel(160, 90)), brightness(plain.pixel(160, 90)), 6);
+    }
+}
+
 // Levels 0 and 1 light per vertex, level 2 per pixel: on flat faces in the sun the pictures
 // agree, so the cheap levels keep the look.
 TEST_F(SceneRender, VertexLightMatchesPixelLightOnFlatFaces) {

@@ -9,13 +9,20 @@ endfunction()
 
 # hc_test(NAME [LIBS targets...]): one GoogleTest program from every .cpp in the current folder.
 function(hc_test name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(STATUS "${name}: no test sources yet")
     return()
   endif()
   add_executable(${name} ${srcs})
+  # With HC_UNITY_TESTS the sources compile in batches of eight, so the test framework and the
+  # engine's headers are parsed once a batch instead of once a file. ALONE names sources whose
+  # file-local helpers clash with a neighbour's.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${HC_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  foreach(src ${T_ALONE})
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     HC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HC_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

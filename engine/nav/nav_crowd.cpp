@@ -18,6 +18,8 @@ constexpr float same_target_distance = 1e-3f;
 // Targets that move less than this slide the path's end along the mesh instead of replanning.
 constexpr float slide_target_distance = 2.0f;
 constexpr float min_turn_speed = 0.05f;
+// Corners an agent's measured path keeps room for before its lists grow.
+constexpr std::size_t path_cache_corners = 64;
 
 float wrap_degrees(float d) {
     d = std::fmod(d + 180.0f, 360.0f);
@@ -439,6 +441,13 @@ float NavCrowd::remaining_distance(NavAgentId id) const {
             }
         }
         ncorners = m.straight_path(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners);
+        // Room for a long path from the first measure on, so later paths reuse it instead of
+        // growing the lists in a steady frame.
+        if (a->path_left.capacity() < static_cast<std::size_t>(ncorners)) {
+            const std::size_t room = std::max<std::size_t>(ncorners, path_cache_corners);
+            a->path_corners.reserve(room * 3);
+            a->path_left.reserve(room);
+        }
         a->path_corners.assign(corners.begin(), corners.begin() + ncorners * 3);
         a->path_left.assign(ncorners, 0.0f);
         for (int i = ncorners - 2; i >= 0; --i)

@@ -128,8 +128,10 @@ struct Case {
 
 TEST(SteadyFrames, AllocateNothingHeadless) {
     trace = std::getenv("HC_ALLOC_TRACE") != nullptr;
-    // The city with level 1 settles past its opening cut scene and first typed tips (25 s).
-    const Case cases[] = {{"Envi", 1500}, {"TestYard", 300}};
+    // The city with level 1 settles past its opening cut scene and first typed tips (25 s); the
+    // main menu past the advert it shows once on opening (its overlay is built and torn down by then);
+    // the enemy yard's patrols past their first rounds of walk points.
+    const Case cases[] = {{"Envi", 1500}, {"TestYard", 300}, {"MainMenu", 700}, {"EnemyYard", 600}};
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("hc-alloc-test-" + std::to_string(getpid()));
     for (const Case& c : cases) {

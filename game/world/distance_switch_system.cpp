@@ -120,7 +120,7 @@ void DistanceSwitchSystem::update() {
         if (o) target_positions_[t] = o->position();
     }
     changed_.clear();
-    records_.run(target_positions_.data(), target_present_.data(), changed_);
+    records_.run(target_positions_.data(), target_present_.data(), targets_.size(), changed_);
     for (uint32_t i : changed_)
         if (engine::Component* s = switched_[i].get()) s->set_enabled(records_.state(i) == 1);
 }

@@ -17,7 +17,7 @@ class DistanceSwitches {
 
     explicit DistanceSwitches(Rule rule) : rule_(rule) {}
 
-    uint32_t size() const { return static_cast<uint32_t>(distance_.size()); }
+    uint32_t size() const { return static_cast<uint32_t>(limit_.size()); }
     uint32_t add(engine::Vec3 position, float distance, uint32_t target);
     // Swap-removes record i; the last record takes its index.
     void remove(uint32_t i);
@@ -27,16 +27,31 @@ class DistanceSwitches {
     // 1 on, 0 off, `unknown` until the first pass after a change of settings.
     uint8_t state(uint32_t i) const { return state_[i]; }
 
-    // One pass against the targets' positions (a target whose `present` is 0 is skipped). The
-    // indices of records whose state flipped are appended to `changed`.
-    void run(const engine::Vec3* targets, const uint8_t* present, std::vector<uint32_t>& changed);
+    // One pass against the `target_count` targets' positions (slot 0 is no target; the records
+    // of a target whose `present` is 0 keep their states). The indices of records whose state
+    // flipped are appended to `changed`.
+    void run(const engine::Vec3* targets, const uint8_t* present, std::size_t target_count,
+             std::vector<uint32_t>& changed);
+
+    // The squared distance a record compares with, deciding exactly as the distance itself would:
+    // for every squared distance s, `s < limit` (exclusive) or `!(s > limit)` (inclusive) holds just
+    // when sqrt(s) < distance, or !(sqrt(s) > distance).
+    static float squared_limit(Rule rule, float distance);
 
   private:
     template <bool Inclusive>
-    void run_rule(const engine::Vec3* targets, const uint8_t* present, std::vector<uint32_t>& changed);
+    static bool on(float squared, float limit);
+    template <bool Inclusive>
+    void run_blocks(const engine::Vec3* targets, std::vector<uint32_t>& changed);
+    template <bool Inclusive>
+    void run_checked(const engine::Vec3* targets, const uint8_t* present, std::vector<uint32_t>& changed);
+
+    void count_target(uint32_t target, int change);
 
     Rule rule_;
-    std::vector<float> x_, y_, z_, distance_;
+    std::vector<uint32_t> records_of_target_;  // by target slot
+    std::vector<float> x_, y_, z_;
+    std::vector<float> limit_;  // squared_limit of the record's distance
     std::vector<uint32_t> target_;
     std::vector<uint8_t> state_;
 };

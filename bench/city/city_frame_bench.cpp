@@ -1,15 +1,18 @@
 // The whole city frame headless: the game's "Envi" scene with level 1 inside it and everything it runs
-// (traffic, lamps, buildings, enemies, the hero, physics, navigation), after it has settled. Each frame's CPU
-// time is taken on its own so the median can be reported; the baseline is an empty world's frame.
+// (traffic, lamps, buildings, enemies, the hero, physics, navigation), after it has settled; and the
+// same with 150 enemies of every kind on the streets round the hero. Each frame's CPU time is taken
+// on its own so the median can be reported; the baseline is an empty world's frame.
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/runtime.hpp"
 #include "bench/support/ratio_main.hpp"
+#include "engine/nav/navigation_system.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace {
@@ -20,7 +23,26 @@ double thread_seconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void run_frames(benchmark::State& state, const char* scene) {
+constexpr int crowd_enemies = 150;
+const char* const enemy_kinds[] = {"Thug", "Gunman", "Brute", "Pursuer"};
+
+// Enemies along the two streets that cross nearest the hero (streets run 12 m wide between the
+// blocks, 21 m either side of every 42 m), 3 m apart on either lane, every kind in turn.
+void add_enemies(engine::World& w, int count) {
+    const engine::GameObject* hero = w.find_with_tag("Player");
+    const engine::Vec3 at = hero ? hero->position() : engine::Vec3(0.0f);
+    auto street = [](float v) { return std::round((v - 21.0f) / 42.0f) * 42.0f + 21.0f; };
+    const float sx = street(at.x), sz = street(at.z);
+    for (int i = 0; i < count; ++i) {
+        const int along = i / 4 - count / 8;
+        const float lane = (i % 2 == 0) ? -3.0f : 3.0f;
+        const engine::Vec3 p = (i / 2) % 2 == 0 ? engine::Vec3(sx + lane, 0.0f, at.z + 3.0f * along)
+                                                : engine::Vec3(at.x + 3.0f * along, 0.0f, sz + lane);
+        w.instantiate(enemy_kinds[i % 4], p, engine::quat_from_euler_degrees(engine::Vec3(0, 37.0f * i, 0)));
+    }
+}
+
+void run_frames(benchmark::State& state, const char* scene, int enemies = 0) {
     app::RuntimeOptions o;
     o.content_dir = app::default_content_dir();
     o.data_dir = std::filesystem::temp_directory_path() / "hc-city-frame-bench";
@@ -36,6 +58,10 @@ void run_frames(benchmark::State& state, const char* scene) {
         return;
     }
     for (int i = 0; i < 600; ++i) rt.step();  // loading, first plans, start-up routines
+    if (enemies > 0) {
+        add_enemies(rt.world(), enemies);
+        for (int i = 0; i < 120; ++i) rt.step();  // past their first plans, sightings and chases
+    }
     std::vector<double> frames;
     frames.reserve(1 << 16);
     for (auto _ : state) {
@@ -52,10 +78,17 @@ void run_frames(benchmark::State& state, const char* scene) {
     std::size_t objects = 0;
     rt.world().for_each_object([&](engine::GameObject&) { ++objects; });
     state.counters["objects"] = static_cast<double>(objects);
+    // Cars and enemies walking the mesh: shows the enemies really joined.
+    if (auto* nav = rt.world().service<engine::NavigationSystem>())
+        state.counters["agents"] = static_cast<double>(nav->crowd().agent_count());
 }
 
 void BM_CityFrame(benchmark::State& state) {
     run_frames(state, "Envi");
+}
+
+void BM_CityFrameEnemies(benchmark::State& state) {
+    run_frames(state, "Envi", crowd_enemies);
 }
 
 void BM_CityFrame_Baseline(benchmark::State& state) {
@@ -66,7 +99,10 @@ void BM_CityFrame_Baseline(benchmark::State& state) {
 
 BENCHMARK(BM_CityFrame_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityFrameEnemies)->Unit(benchmark::kMillisecond);
 
 HC_BENCH_GOAL({"whole city frame headless, median", "BM_CityFrame", "", 2, false, "ms", false, "median_ms"});
+HC_BENCH_GOAL({"whole city frame headless, 150 more enemies, median", "BM_CityFrameEnemies", "", 2, false,
+               "ms", false, "median_ms"});
 
 HC_BENCH_MAIN()

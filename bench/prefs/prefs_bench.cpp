@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -85,13 +87,13 @@ void BM_WriteInt(benchmark::State& state) {
 BENCHMARK(BM_WriteInt)->UseRealTime();
 
 // The baseline is one raw SQLite autocommit INSERT OR REPLACE through a prepared statement, with the
-// same journal mode and sync level as the store (FULL: every write reaches the disk): the ratio is what the
-// store adds to the bare write.
+// same journal mode, sync level and checkpoint interval as the store (FULL: every write reaches the disk):
+// the ratio is what the store adds to the bare write.
 void BM_WriteInt_Baseline(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open((bench_dir() / "raw.db").c_str(), &db);
     sqlite3_exec(db,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 16;"
                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
                  " ival INTEGER, fval REAL, sval TEXT);",
                  nullptr, nullptr, nullptr);
@@ -109,6 +111,31 @@ void BM_WriteInt_Baseline(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_WriteInt_Baseline)->UseRealTime();
+
+// What the disk itself costs: 4 KiB written over a block already in the file, then flushed to the
+// device. No durable write can be cheaper than this one flush.
+void BM_WriteInt_SyncFloor(benchmark::State& state) {
+    const fs::path path = bench_dir() / "floor.bin";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    std::vector<char> page(4096, 'x');
+    constexpr int pages = 64;
+    for (int i = 0; i < pages; ++i)
+        (void)!::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i) * 4096);
+    ::fsync(fd);
+    int i = 0;
+    for (auto _ : state) {
+        page[0] = static_cast<char>(i);
+        if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i++ % pages) * 4096) < 0 ||
+            ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_WriteInt_SyncFloor)->UseRealTime();
 
 }  // namespace
 

@@ -37,8 +37,10 @@ dtCrowdAgentParams to_detour(const NavAgentParams& p) {
     d.collisionQueryRange = r * 12.0f;
     d.pathOptimizationRange = r * 30.0f;
     d.separationWeight = 2.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                    DT_CROWD_OPTIMIZE_TOPO | (p.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+    // No visibility shortcut each frame (a ray cast per agent per step): the corners are pulled
+    // tight along the corridor anyway, and the corridor is re-planned locally now and then.
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO |
+                    (p.avoidance ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -128,7 +130,8 @@ void NavCrowd::rebuild_crowd(int capacity) {
     avoid.weightToi = 2.5f;
     avoid.horizTime = 2.5f;
     avoid.gridSize = 33;
-    avoid.adaptiveDivs = 7;
+    // Five directions on two rings, refined twice: a step's sampling cost down by a third from seven.
+    avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
     state->crowd->setObstacleAvoidanceParams(0, &avoid);
@@ -503,6 +506,14 @@ void NavCrowd::update(float dt) {
             }
         }
         ag->params.maxSpeed = cap;
+        // Sampling velocities round other agents is most of a step's cost: an agent that had no
+        // neighbour within reach last step follows its corridor without it.
+        if (a.params.avoidance) {
+            if (ag->nneis > 0)
+                ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            else
+                ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        }
         const float speed = dtVlen(ag->vel);
         if (speed > cap) dtVscale(ag->vel, ag->vel, speed > 0.0f ? cap / speed : 0.0f);
     }

@@ -282,6 +282,14 @@ Database::Opened Database::open(const fs::path& file) {
     // the per-frame flag writers from syncing every frame.
     rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(failure_for(rc), describe(db, rc));
+    // The sync is cheap only while the log is written over in place: a sync that must also record a
+    // grown file waits for the file system's journal (several milliseconds). So the log is folded
+    // into the file every few writes and starts again from its top, and it is kept, at its size,
+    // when the store closes, so the next session writes over it too.
+    rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 16", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(failure_for(rc), describe(db, rc));
+    int persist_wal = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
 
     // Creating the table, or else taking and releasing the write lock, proves the file writable now
     // rather than on the first write.

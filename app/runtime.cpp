@@ -78,9 +78,13 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     w.set_service<engine::PreferenceStore>(prefs_.get());
     if (!options_.headless) w.platform().set_url_opener(desktop_url_opener(w.log()));
     scenes_ = std::make_unique<engine::SceneManager>(w);
-    // A window gives background loading 8 ms of each frame; headless runs count components, enough
-    // a frame for the city's 25,000 to be checked in a few frames.
-    scenes_->set_load_budget(options_.headless ? engine::LoadBudget{4096, 0} : engine::LoadBudget{0, 0.008});
+    // A window gives background loading 8 ms of each frame, for checking components and then for
+    // making the objects, and parses scene files on a worker; headless runs count components, enough
+    // a frame for the city's 25,000 to be checked in a few frames, parse in a frame of their own and
+    // make a scene's objects in the frame it goes live.
+    scenes_->set_load_budget(
+        options_.headless ? engine::LoadBudget{.components = 4096}
+                          : engine::LoadBudget{.components = 0, .seconds = 0.008, .parse_on_worker = true});
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);
     engine::install_modules(w);

@@ -189,7 +189,17 @@ void FieldCodec<AssetRef>::read(AssetRef& v, const Json& j, ReadContext& ctx) {
     v.path = j["asset"].get<std::string>();
     if (v.path.find("..") != std::string::npos || v.path.empty() || v.path[0] == '/')
         ctx.fail("bad asset path \"" + v.path + "\"");
-    if (ctx.content && !asset_exists(*ctx.content, v.path)) ctx.fail("no asset \"" + v.path + "\"");
+    if (!ctx.content) return;
+    bool exists;
+    if (ctx.asset_memo) {
+        auto it = ctx.asset_memo->find(v.path);
+        if (it == ctx.asset_memo->end())
+            it = ctx.asset_memo->emplace(v.path, asset_exists(*ctx.content, v.path)).first;
+        exists = it->second;
+    } else {
+        exists = asset_exists(*ctx.content, v.path);
+    }
+    if (!exists) ctx.fail("no asset \"" + v.path + "\"");
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,9 @@ struct ReadContext {
     // Applying: references are resolved by these once every object exists.
     std::function<GameObject*(std::string_view object_path)> resolve;
     std::vector<std::function<void()>> fixups;
+    // When set, whether each asset path exists is asked of the content once and kept here: a scene
+    // names the same few materials and meshes thousands of times.
+    std::unordered_map<std::string, bool>* asset_memo = nullptr;
 
     std::string where() const;
     [[noreturn]] void fail(std::string_view reason) const;

@@ -218,6 +218,16 @@ void World::activate(const std::vector<GameObject*>& roots) {
     enable_all(woken);
 }
 
+void World::detach_root(GameObject& root) {
+    if (root.parent_ || root.live_) return;
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &root), roots_.end());
+}
+
+void World::attach_root(GameObject& root) {
+    if (root.parent_ || root.destroyed_) return;
+    if (std::find(roots_.begin(), roots_.end(), &root) == roots_.end()) roots_.push_back(&root);
+}
+
 void World::on_object_active_changed(GameObject& object) {
     if (!object.live_ || object.destroyed_) return;
     const bool now = object.active_self_ && (!object.parent_ || object.parent_->active_in_hierarchy_);

@@ -84,6 +84,10 @@ class World {
     GameObject* create_object(std::string name, SceneId scene = persistent_scene,
                               GameObject* parent = nullptr, bool live = true);
     void activate(const std::vector<GameObject*>& roots);
+    // A dormant root taken out of the list of roots (find and the object walks do not see it, nor
+    // anything under it) while a scene is made over several frames, then put back at the end.
+    void detach_root(GameObject& root);
+    void attach_root(GameObject& root);
     void destroy(GameObject* object);  // at the end of the frame
     void destroy(Component* component);
     void destroy_immediate(GameObject* object);

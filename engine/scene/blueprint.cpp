@@ -187,6 +187,7 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
     ctx.source = source_;
     ctx.world = &world;
     ctx.content = &content;
+    ctx.asset_memo = &asset_memo_;
     ctx.object_exists = [&](std::string_view p) {
         return find_desc(p) != nullptr || !outside_references || world.find(p) != nullptr;
     };
@@ -218,60 +219,111 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
 
 std::vector<GameObject*> Blueprint::instantiate(World& world, SceneId scene, const ContentSource& content,
                                                 GameObject* parent, uint64_t bundle) const {
-    std::vector<GameObject*> made_roots;
-    std::vector<std::pair<std::string, GameObject*>> made_paths;
-    std::vector<std::pair<const ComponentDesc*, Component*>> made_components;
+    BlueprintBuild build(*this, world, scene, content, parent, bundle);
+    build.step(SIZE_MAX);
+    return build.take_roots();
+}
 
-    std::function<GameObject*(const ObjectDesc&, GameObject*, const std::string&)> make =
-        [&](const ObjectDesc& d, GameObject* p, const std::string& parent_path) {
-            GameObject* o = world.create_object(d.name, scene, p, false);
+BlueprintBuild::BlueprintBuild(const Blueprint& blueprint, World& world, SceneId scene,
+                               const ContentSource& content, GameObject* parent, uint64_t bundle)
+    : blueprint_(blueprint), world_(world), scene_(scene), bundle_(bundle), detached_(parent == nullptr) {
+    for (auto r = blueprint.roots_.rbegin(); r != blueprint.roots_.rend(); ++r)
+        pending_.push_back({&*r, parent, "", true});
+    ctx_.mode = ReadContext::Mode::apply;
+    ctx_.source = blueprint.source_;
+    ctx_.world = &world;
+    ctx_.content = &content;
+    ctx_.asset_memo = &blueprint.asset_memo_;
+    ctx_.resolve = [this](std::string_view p) -> GameObject* {
+        auto it = std::lower_bound(made_paths_.begin(), made_paths_.end(), p,
+                                   [](const auto& e, std::string_view q) { return e.first < q; });
+        if (it != made_paths_.end() && it->first == p) return it->second;
+        return world_.find(p);
+    };
+}
+
+BlueprintBuild::~BlueprintBuild() {
+    if (!taken_) destroy_made();
+}
+
+void BlueprintBuild::destroy_made() {
+    for (ObjectRef& r : made_roots_)
+        if (GameObject* o = r.get()) world_.destroy_immediate(o);
+    made_roots_.clear();
+    made_paths_.clear();
+    made_components_.clear();
+}
+
+bool BlueprintBuild::step(std::size_t budget) {
+    std::size_t done = 0;
+    try {
+        // Objects in the file's order, each before its children, as a recursive walk would make them.
+        while (stage_ == Stage::objects && done < budget) {
+            if (pending_.empty()) {
+                std::stable_sort(made_paths_.begin(), made_paths_.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                stage_ = Stage::fields;
+                break;
+            }
+            Pending next = std::move(pending_.back());
+            pending_.pop_back();
+            const ObjectDesc& d = *next.desc;
+            GameObject* o = world_.create_object(d.name, scene_, next.parent, false);
+            if (next.root) {
+                made_roots_.emplace_back(o);
+                if (detached_) world_.detach_root(*o);
+            }
             o->set_tag(d.tag);
             o->set_layer(d.layer);
-            o->set_bundle(bundle);
+            o->set_bundle(bundle_);
             o->set_active(d.active);
             o->set_local_position(d.position);
             o->set_local_rotation(d.rotation);
             o->set_local_scale(d.scale);
-            const std::string path = parent_path + "/" + d.name;
-            made_paths.emplace_back(path, o);
+            std::string path = next.parent_path + "/" + d.name;
             for (const auto& c : d.components) {
                 Component* comp = o->add_component(*c.type);
                 if (!c.enabled) comp->set_enabled(false);
-                made_components.emplace_back(&c, comp);
+                made_components_.emplace_back(&c, comp);
             }
-            for (const auto& k : d.children) make(k, o, path);
-            return o;
-        };
-    for (const auto& r : roots_) made_roots.push_back(make(r, parent, ""));
-
-    std::stable_sort(made_paths.begin(), made_paths.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    ReadContext ctx;
-    ctx.mode = ReadContext::Mode::apply;
-    ctx.source = source_;
-    ctx.world = &world;
-    ctx.content = &content;
-    ctx.resolve = [&made_paths, &world](std::string_view p) -> GameObject* {
-        auto it = std::lower_bound(made_paths.begin(), made_paths.end(), p,
-                                   [](const auto& e, std::string_view q) { return e.first < q; });
-        if (it != made_paths.end() && it->first == p) return it->second;
-        return world.find(p);
-    };
-    try {
-        for (auto& [desc, comp] : made_components) {
-            ctx.path.clear();
-            ctx.path.push_back(desc->json_path.substr(1));
-            for (auto f = desc->fields.begin(); f != desc->fields.end(); ++f) {
-                ReadContext::Scope s(ctx, f.key());
-                desc->type->find_field(f.key())->read(*comp, f.value(), ctx);
-            }
+            for (auto k = d.children.rbegin(); k != d.children.rend(); ++k)
+                pending_.push_back({&*k, o, path, false});
+            made_paths_.emplace_back(std::move(path), o);
+            ++done;
         }
-        for (auto& fix : ctx.fixups) fix();
+        while (stage_ == Stage::fields && done < budget) {
+            if (fields_read_ == made_components_.size()) {
+                for (auto& fix : ctx_.fixups) fix();
+                ctx_.fixups.clear();
+                stage_ = Stage::complete;
+                break;
+            }
+            const auto& [desc, comp] = made_components_[fields_read_++];
+            ctx_.path.clear();
+            ctx_.path.push_back(desc->json_path.substr(1));
+            for (auto f = desc->fields.begin(); f != desc->fields.end(); ++f) {
+                ReadContext::Scope s(ctx_, f.key());
+                desc->type->find_field(f.key())->read(*comp, f.value(), ctx_);
+            }
+            ++done;
+        }
     } catch (...) {
-        for (GameObject* r : made_roots) world.destroy_immediate(r);
+        destroy_made();
+        taken_ = true;
         throw;
     }
-    return made_roots;
+    return stage_ == Stage::complete;
+}
+
+std::vector<GameObject*> BlueprintBuild::take_roots() {
+    std::vector<GameObject*> roots;
+    for (ObjectRef& r : made_roots_)
+        if (GameObject* o = r.get()) {
+            if (detached_) world_.attach_root(*o);
+            roots.push_back(o);
+        }
+    taken_ = true;
+    return roots;
 }
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 // A scene or template file, parsed and checked but not yet made into objects. Checking can run a
-// few components at a time (background loading); instantiating makes the objects at once.
+// few components at a time (background loading), and so can making the objects (BlueprintBuild);
+// instantiate() makes them at once.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/load_error.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/world.hpp"
 
@@ -55,12 +58,61 @@ class Blueprint {
     const std::string& source() const { return source_; }
 
   private:
+    friend class BlueprintBuild;
     void index();
     std::string source_;
     std::vector<ObjectDesc> roots_;
     std::vector<std::pair<const ComponentDesc*, std::string>> all_components_;  // with owner path
     std::vector<std::pair<std::string, const ObjectDesc*>> paths_;              // sorted by path
     std::size_t validated_ = 0;
+    // Which asset paths exist, asked once each while this blueprint is checked and made.
+    mutable std::unordered_map<std::string, bool> asset_memo_;
+};
+
+// Makes a blueprint's objects a slice at a time, so a large scene is made over several frames: the
+// objects and their components first, then the components' fields, then the references between
+// them. Until take_roots() the roots stay out of the world's list of roots, so nothing finds the
+// half-made scene; a build given up (destroyed before its roots are taken, or failed) destroys
+// what it made. The blueprint and content must outlive the build.
+class BlueprintBuild {
+  public:
+    BlueprintBuild(const Blueprint& blueprint, World& world, SceneId scene, const ContentSource& content,
+                   GameObject* parent = nullptr, uint64_t bundle = 0);
+    ~BlueprintBuild();
+    BlueprintBuild(const BlueprintBuild&) = delete;
+    BlueprintBuild& operator=(const BlueprintBuild&) = delete;
+
+    // Does up to `budget` more steps (an object made or a component's fields read); true once
+    // everything is made. Throws LoadError (after destroying what it made) on a reference that
+    // cannot be resolved.
+    bool step(std::size_t budget);
+    bool complete() const { return stage_ == Stage::complete; }
+    // The dormant roots, back in the world's list; the caller activates them.
+    std::vector<GameObject*> take_roots();
+
+  private:
+    enum class Stage { objects, fields, complete };
+    struct Pending {
+        const ObjectDesc* desc;
+        GameObject* parent;
+        std::string parent_path;
+        bool root;
+    };
+    void destroy_made();
+
+    const Blueprint& blueprint_;
+    World& world_;
+    SceneId scene_;
+    uint64_t bundle_;
+    bool detached_;  // roots kept out of the world's list (a scene, not a template under a parent)
+    Stage stage_ = Stage::objects;
+    std::vector<Pending> pending_;  // objects still to make, the next on top
+    std::vector<ObjectRef> made_roots_;
+    std::vector<std::pair<std::string, GameObject*>> made_paths_;
+    std::vector<std::pair<const ComponentDesc*, Component*>> made_components_;
+    std::size_t fields_read_ = 0;
+    ReadContext ctx_;
+    bool taken_ = false;
 };
 
 }  // namespace engine

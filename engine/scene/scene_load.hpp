@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 namespace engine {
 
 class Blueprint;
+class BlueprintBuild;
 class ContentSource;
 
 enum class LoadMode { single, additive };
@@ -42,7 +44,11 @@ class SceneLoad {
     int stage_ = 0;
     std::string text_;
     std::unique_ptr<Blueprint> blueprint_;
+    std::future<std::unique_ptr<Blueprint>> parsing_;  // the file parsed on a worker thread
     std::shared_ptr<const ContentSource> content_;
+    // Making the objects, a slice a frame; last, so it goes before the blueprint and content it uses.
+    SceneId scene_id_ = 0;
+    std::unique_ptr<BlueprintBuild> build_;
 };
 
 }  // namespace engine

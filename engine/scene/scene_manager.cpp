@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_text.hpp"
@@ -148,6 +149,7 @@ std::shared_ptr<SceneLoad> SceneManager::load_from_bundle(uint64_t bundle, std::
 void SceneManager::fail(SceneLoad& op, const std::string& error) {
     op.failed_ = true;
     op.error_ = error;
+    op.build_.reset();
     op.blueprint_.reset();
     world_.log().error("scene \"" + op.name_ + "\" not loaded: " + error);
 }
@@ -161,6 +163,18 @@ bool SceneManager::advance(SceneLoad& op, std::size_t budget) {
             op.stage_ = 1;
             op.progress_ = 0.1f;
             if (budget != SIZE_MAX) return false;
+        }
+        if (op.stage_ == 1 && budget != SIZE_MAX && budget_.parse_on_worker) {
+            if (!op.parsing_.valid())
+                op.parsing_ = std::async(std::launch::async, [path = op.path_, text = std::move(op.text_)] {
+                    return Blueprint::parse_scene(path, text);
+                });
+            if (op.parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            op.blueprint_ = op.parsing_.get();  // a parse error is thrown here
+            op.text_.clear();
+            op.stage_ = 2;
+            op.progress_ = 0.3f;
+            return false;
         }
         if (op.stage_ == 1) {
             op.blueprint_ = Blueprint::parse_scene(op.path_, op.text_);
@@ -206,24 +220,51 @@ bool SceneManager::advance_in_budget(SceneLoad& op) {
     }
 }
 
+bool SceneManager::build_some(SceneLoad& op, std::size_t budget) {
+    try {
+        if (!op.build_) {
+            op.scene_id_ = next_id_++;
+            op.build_ = std::make_unique<BlueprintBuild>(*op.blueprint_, world_, op.scene_id_, *op.content_,
+                                                         nullptr, op.bundle_);
+        }
+        return op.build_->step(budget);
+    } catch (const LoadError& e) {
+        fail(op, e.what());
+        return false;
+    }
+}
+
+bool SceneManager::build_in_budget(SceneLoad& op) {
+    const std::size_t count = budget_.build_steps > 0 ? budget_.build_steps : SIZE_MAX;
+    if (budget_.seconds <= 0) return build_some(op, count);
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t made = 0;
+    for (;;) {
+        const std::size_t slice = std::min(components_per_slice * 4, count - made);
+        if (build_some(op, slice) || op.failed_) return !op.failed_;
+        made += slice;
+        if (made >= count) return false;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (spent.count() >= budget_.seconds) return false;
+    }
+}
+
 void SceneManager::activate(SceneLoad& op) {
+    // An immediate load makes its objects here, all at once.
+    if (!(op.build_ && op.build_->complete()) && !build_some(op, SIZE_MAX)) return;
     if (op.mode_ == LoadMode::single) {
+        // The new scene's roots are not in the world's list yet: this leaves them be.
         for (const auto& s : scenes_) world_.destroy_scene(s.id);
         scenes_.clear();
         active_ = 0;
     }
     SceneInfo info;
-    info.id = next_id_++;
+    info.id = op.scene_id_;
     info.name = op.name_;
     info.build_index = op.build_index_;
     info.bundle = op.bundle_;
-    std::vector<GameObject*> roots;
-    try {
-        roots = op.blueprint_->instantiate(world_, info.id, *op.content_, nullptr, op.bundle_);
-    } catch (const LoadError& e) {
-        fail(op, e.what());
-        return;
-    }
+    std::vector<GameObject*> roots = op.build_->take_roots();
+    op.build_.reset();
     scenes_.push_back(info);
     if (op.mode_ == LoadMode::single || active_ == 0) active_ = info.id;
     op.blueprint_.reset();
@@ -246,7 +287,7 @@ void SceneManager::run(World&, Phase phase) {
         } else {
             if (phase != Phase::scene_activation) continue;
             const bool ready = op->stage_ == 3 || advance_in_budget(*op);
-            if (ready && op->allow_scene_activation) activate(*op);
+            if (ready && op->allow_scene_activation && build_in_budget(*op)) activate(*op);
         }
     }
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(),

@@ -28,6 +28,13 @@ struct SceneInfo {
 struct LoadBudget {
     std::size_t components = 512;  // at most this many components checked a frame (0: no limit)
     double seconds = 0;            // when above 0: stop checking once this much time has gone
+    // Objects made a frame once the scene may go live (0: no limit); with `seconds`, making the
+    // objects stops once that much time has gone too. The scene goes live in the frame its last
+    // objects are made.
+    std::size_t build_steps = 0;
+    // The file is parsed on a worker thread while frames go on (a large scene takes longer to parse
+    // than a frame lasts); headless runs parse in a frame of their own, so logs stay identical.
+    bool parse_on_worker = false;
 };
 
 class SceneManager final : public System, public TemplateSpawner {
@@ -91,6 +98,8 @@ class SceneManager final : public System, public TemplateSpawner {
                                          uint64_t only_bundle = 0);
     bool advance(SceneLoad& op, std::size_t budget);
     bool advance_in_budget(SceneLoad& op);
+    bool build_some(SceneLoad& op, std::size_t budget);
+    bool build_in_budget(SceneLoad& op);
     void activate(SceneLoad& op);
     void fail(SceneLoad& op, const std::string& error);
     const Blueprint* template_blueprint(std::string_view name);

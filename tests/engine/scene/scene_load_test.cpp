@@ -222,6 +222,82 @@ TEST_F(Scenes, HeldActivationStopsAtExactlyNineTenths) {
     EXPECT_NE(world.find("/O199"), nullptr);
 }
 
+// A scene made a few objects a frame: nothing of it can be found until the frame it goes live, when
+// it is whole, its references resolved and every object awake at once; the scene it replaces lives
+// until then.
+TEST_F(Scenes, ObjectsMadeOverSeveralFramesGoLiveTogether) {
+    scenes->load("B");
+    frames(1);
+    ASSERT_NE(world.find("/InB"), nullptr);
+    scenes->set_load_budget({.components = 0, .build_steps = 50});  // 400 objects and components
+    auto op = scenes->load_async("Big");
+    ASSERT_NE(op, nullptr);
+    int frames_building = 0;
+    while (!op->is_done() && frames_building < 40) {
+        frames(1);
+        if (!op->is_done()) {
+            EXPECT_EQ(world.find("/O0"), nullptr) << "frame " << frames_building;
+            EXPECT_NE(world.find("/InB"), nullptr) << "the old scene lives until the new one does";
+        }
+        ++frames_building;
+    }
+    ASSERT_TRUE(op->is_done());
+    EXPECT_GE(frames_building, 8) << "400 steps at 50 a frame";
+    EXPECT_EQ(world.find("/InB"), nullptr);
+    for (const char* path : {"/O0", "/O100", "/O199"}) {
+        GameObject* o = world.find(path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_TRUE(o->active_in_hierarchy()) << path;
+    }
+
+    // The same in slices of one: references inside the scene resolve as they do made at once.
+    scenes->set_load_budget({.components = 0, .build_steps = 1});
+    op = scenes->load_async("A");
+    for (int i = 0; i < 40 && !op->is_done(); ++i) frames(1);
+    ASSERT_TRUE(op->is_done());
+    GameObject* root = world.find("/Root");
+    ASSERT_NE(root, nullptr);
+    Probe* p = root->get_component<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->value, 3);
+    EXPECT_EQ(p->other.get(), world.find("/Root/Child"));
+    ASSERT_NE(p->label.get(), nullptr);
+    EXPECT_EQ(p->list.size(), 2u);
+    EXPECT_EQ(p->awakes, 1);
+}
+
+// A reference to an object outside the scene that goes away after the scene was checked fails
+// the scene while it is made: what was made goes, and the scenes that were there stay.
+TEST_F(Scenes, AFailedBuildLeavesNothingBehind) {
+    content->files["scenes/Broken.json"] = R"({"objects": [{"name": "Half"},
+        {"name": "Bad", "components": [{"type": "test_probe", "other": {"ref": "/InB"}}]}]})";
+    content->files["build.json"] = R"({"scenes": ["A", "B", "Big", "Removers", "Broken"]})";
+    ASSERT_EQ(scenes->load_build_list(), "");
+    scenes->load("B");
+    scenes->load("A", LoadMode::additive);
+    frames(1);
+    ASSERT_NE(world.find("/InB"), nullptr);
+    scenes->set_load_budget({.components = 0, .build_steps = 1});
+    auto op = scenes->load_async("Broken", LoadMode::additive);
+    ASSERT_NE(op, nullptr);
+    op->allow_scene_activation = false;
+    for (int i = 0; i < 20 && op->progress() < 0.9f; ++i) frames(1);
+    ASSERT_EQ(op->progress(), 0.9f) << "checked, with /InB there";
+    world.destroy_immediate(world.find("/InB"));
+    op->allow_scene_activation = true;
+    for (int i = 0; i < 20 && !op->failed(); ++i) frames(1);
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(op->is_done());
+    EXPECT_EQ(world.find("/Half"), nullptr);
+    EXPECT_EQ(world.find("/Bad"), nullptr);
+    EXPECT_NE(world.find("/Root"), nullptr);
+    std::size_t objects = 0;
+    world.for_each_object([&](GameObject&) { ++objects; });
+    EXPECT_EQ(objects, 2u);  // /Root and /Root/Child
+    frames(2);
+    EXPECT_EQ(world.find("/Half"), nullptr);
+}
+
 TEST_F(Scenes, TemplatesInstantiateWithTheirOwnReferences) {
     scenes->load("B");
     frames(1);

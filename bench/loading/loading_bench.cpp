@@ -18,7 +18,7 @@
 #include "app/runtime.hpp"
 #include "bench/support/ratio_main.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "game/menu/saved_prefs.hpp"
+#include "game/common/saved_prefs.hpp"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -146,13 +147,9 @@ bool add_primitive(const tinygltf::Model& model, const tinygltf::Primitive& prim
     return true;
 }
 
-}  // namespace
-
-std::optional<MeshData> parse_gltf_mesh(std::string_view bytes, std::string_view mesh_name,
-                                        std::string* error) {
+bool load_model(std::string_view bytes, tinygltf::Model& model, std::string* error) {
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&no_file, &same_path, &no_read, &no_write, nullptr});
-    tinygltf::Model model;
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
     const bool ok =
@@ -160,23 +157,166 @@ std::optional<MeshData> parse_gltf_mesh(std::string_view bytes, std::string_view
                                              reinterpret_cast<const unsigned char*>(bytes.data()),
                                              unsigned(bytes.size()), "")
                : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()), "");
-    if (!ok) {
-        fail(error, err.empty() ? "not a glTF file" : err);
+    if (!ok) return fail(error, err.empty() ? "not a glTF file" : err);
+    return true;
+}
+
+// Reads element `i` of a VEC4 joint-index accessor (unsigned bytes or shorts).
+bool read_joints(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t i, uint16_t* out) {
+    const tinygltf::BufferView& view = model.bufferViews[size_t(a.bufferView)];
+    const tinygltf::Buffer& buffer = model.buffers[size_t(view.buffer)];
+    const size_t one = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ? 1 : 2;
+    const size_t stride = view.byteStride ? view.byteStride : 4 * one;
+    const size_t at = view.byteOffset + a.byteOffset + i * stride;
+    if (!inside_view(view, buffer, at, 4 * one)) return false;
+    const unsigned char* p = buffer.data.data() + at;
+    for (int k = 0; k < 4; ++k) {
+        if (one == 1) {
+            out[k] = p[k];
+        } else {
+            std::memcpy(&out[k], p + 2 * k, 2);
+        }
+    }
+    return true;
+}
+
+// Appends the joints and weights of one primitive's `count` vertices.
+bool add_weights(const tinygltf::Model& model, const tinygltf::Primitive& prim, size_t count,
+                 size_t joint_count, std::vector<SkinWeights>& out, std::string* error) {
+    const auto j = prim.attributes.find("JOINTS_0");
+    const auto w = prim.attributes.find("WEIGHTS_0");
+    if (j == prim.attributes.end() || w == prim.attributes.end())
+        return fail(error, "a skinned primitive has no JOINTS_0 and WEIGHTS_0");
+    if (!accessor_ok(model, j->second, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) &&
+        !accessor_ok(model, j->second, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+        return fail(error, "JOINTS_0 is not unsigned byte or short VEC4");
+    if (!accessor_ok(model, w->second, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT))
+        return fail(error, "WEIGHTS_0 is not float VEC4");
+    const tinygltf::Accessor& joints = model.accessors[size_t(j->second)];
+    const tinygltf::Accessor& weights = model.accessors[size_t(w->second)];
+    if (joints.count != count || weights.count != count)
+        return fail(error, "JOINTS_0 or WEIGHTS_0 count differs from POSITION");
+    for (size_t i = 0; i < count; ++i) {
+        SkinWeights sw;
+        if (!read_joints(model, joints, i, sw.joint)) return fail(error, "JOINTS_0 runs past its buffer");
+        if (!read_floats(model, weights, i, 4, sw.weight))
+            return fail(error, "WEIGHTS_0 runs past its buffer");
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            if (!(sw.weight[k] >= 0.0f) || !std::isfinite(sw.weight[k]))
+                return fail(error, "a vertex weight is negative or not a number");
+            // A joint of no weight moves nothing; it is pointed at joint 0 so it names a real one.
+            if (sw.weight[k] == 0.0f) sw.joint[k] = 0;
+            if (sw.joint[k] >= joint_count) return fail(error, "a vertex names a joint the skin lacks");
+            sum += sw.weight[k];
+        }
+        if (!(sum > 1e-6f)) return fail(error, "a vertex has no weight");
+        for (float& x : sw.weight) x /= sum;
+        out.push_back(sw);
+    }
+    return true;
+}
+
+const tinygltf::Mesh* find_mesh(const tinygltf::Model& model, std::string_view name, int* index = nullptr) {
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        if (model.meshes[i].name != name) continue;
+        if (index) *index = int(i);
+        return &model.meshes[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<MeshData> parse_gltf_mesh(std::string_view bytes, std::string_view mesh_name,
+                                        std::string* error) {
+    tinygltf::Model model;
+    if (!load_model(bytes, model, error)) return std::nullopt;
+    const tinygltf::Mesh* m = find_mesh(model, mesh_name);
+    if (!m) {
+        fail(error, "no mesh named \"" + std::string(mesh_name) + "\"");
         return std::nullopt;
     }
-    for (const tinygltf::Mesh& m : model.meshes) {
-        if (m.name != mesh_name) continue;
-        MeshData mesh;
-        for (const tinygltf::Primitive& p : m.primitives)
-            if (!add_primitive(model, p, mesh, error)) return std::nullopt;
-        if (mesh.indices.empty()) {
-            fail(error, "mesh \"" + std::string(mesh_name) + "\" has no triangles");
+    MeshData mesh;
+    for (const tinygltf::Primitive& p : m->primitives)
+        if (!add_primitive(model, p, mesh, error)) return std::nullopt;
+    if (mesh.indices.empty()) {
+        fail(error, "mesh \"" + std::string(mesh_name) + "\" has no triangles");
+        return std::nullopt;
+    }
+    return mesh;
+}
+
+std::optional<SkinnedMesh> parse_gltf_skinned_mesh(std::string_view bytes, std::string_view mesh_name,
+                                                   std::string* error) {
+    tinygltf::Model model;
+    if (!load_model(bytes, model, error)) return std::nullopt;
+    int mesh_index = -1;
+    const tinygltf::Mesh* m = find_mesh(model, mesh_name, &mesh_index);
+    if (!m) {
+        fail(error, "no mesh named \"" + std::string(mesh_name) + "\"");
+        return std::nullopt;
+    }
+    // The skin is the one of the first node drawing this mesh with a skin.
+    const tinygltf::Skin* skin = nullptr;
+    for (const tinygltf::Node& n : model.nodes) {
+        if (n.mesh == mesh_index && n.skin >= 0 && size_t(n.skin) < model.skins.size()) {
+            skin = &model.skins[size_t(n.skin)];
+            break;
+        }
+    }
+    if (!skin) {
+        fail(error, "mesh \"" + std::string(mesh_name) + "\" has no skin");
+        return std::nullopt;
+    }
+    SkinnedMesh out;
+    if (skin->joints.empty() || skin->joints.size() > max_skin_joints) {
+        fail(error, "a skin needs 1 to " + std::to_string(max_skin_joints) + " joints");
+        return std::nullopt;
+    }
+    for (int j : skin->joints) {
+        if (j < 0 || size_t(j) >= model.nodes.size() || model.nodes[size_t(j)].name.empty()) {
+            fail(error, "a skin joint is not a named node");
             return std::nullopt;
         }
-        return mesh;
+        out.joint_names.push_back(model.nodes[size_t(j)].name);
     }
-    fail(error, "no mesh named \"" + std::string(mesh_name) + "\"");
-    return std::nullopt;
+    out.inverse_bind.assign(skin->joints.size(), Mat4(1.0f));
+    if (skin->inverseBindMatrices >= 0) {
+        if (!accessor_ok(model, skin->inverseBindMatrices, TINYGLTF_TYPE_MAT4,
+                         TINYGLTF_COMPONENT_TYPE_FLOAT) ||
+            model.accessors[size_t(skin->inverseBindMatrices)].count != skin->joints.size()) {
+            fail(error, "inverseBindMatrices is not one float MAT4 per joint");
+            return std::nullopt;
+        }
+        const tinygltf::Accessor& a = model.accessors[size_t(skin->inverseBindMatrices)];
+        for (size_t j = 0; j < out.inverse_bind.size(); ++j) {
+            float v[16];
+            if (!read_floats(model, a, j, 16, v)) {
+                fail(error, "inverseBindMatrices runs past its buffer");
+                return std::nullopt;
+            }
+            for (float x : v) {
+                if (!std::isfinite(x)) {
+                    fail(error, "an inverse bind matrix is not finite");
+                    return std::nullopt;
+                }
+            }
+            std::memcpy(&out.inverse_bind[j][0][0], v, sizeof(v));  // both column-major
+        }
+    }
+    for (const tinygltf::Primitive& p : m->primitives) {
+        const size_t before = out.mesh.vertices.size();
+        if (!add_primitive(model, p, out.mesh, error)) return std::nullopt;
+        if (!add_weights(model, p, out.mesh.vertices.size() - before, out.joint_names.size(), out.weights,
+                         error))
+            return std::nullopt;
+    }
+    if (out.mesh.indices.empty()) {
+        fail(error, "mesh \"" + std::string(mesh_name) + "\" has no triangles");
+        return std::nullopt;
+    }
+    return out;
 }
 
 MeshAssetPath split_mesh_asset(std::string_view path) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/render/mesh_data.hpp"
+#include "engine/render/skinned_mesh.hpp"
 
 namespace engine {
 
@@ -14,6 +15,12 @@ namespace engine {
 // be read or holds no such triangle mesh.
 std::optional<MeshData> parse_gltf_mesh(std::string_view bytes, std::string_view mesh_name,
                                         std::string* error = nullptr);
+
+// The same for a skinned mesh: the mesh's vertices with their JOINTS_0 and WEIGHTS_0 (renormalised
+// to sum to 1), and the skin of the first node drawing it: its joints' node names and inverse bind
+// matrices. A skinned mesh asset names its mesh the same way: "models/characters.gltf#hero_suit".
+std::optional<SkinnedMesh> parse_gltf_skinned_mesh(std::string_view bytes, std::string_view mesh_name,
+                                                   std::string* error = nullptr);
 
 // A mesh asset path names a part of a file after '#': "models/body_parts.gltf#chest".
 struct MeshAssetPath {

@@ -171,14 +171,18 @@ std::string_view primitive_name(Primitive kind) {
 }
 
 BoundingSphere bounding_sphere(const MeshData& mesh) {
-    if (mesh.vertices.empty()) return {};
-    Vec3 lo = mesh.vertices[0].position, hi = lo;
-    for (const Vertex& v : mesh.vertices) {
+    return bounding_sphere(std::span<const Vertex>(mesh.vertices));
+}
+
+BoundingSphere bounding_sphere(std::span<const Vertex> vertices) {
+    if (vertices.empty()) return {};
+    Vec3 lo = vertices[0].position, hi = lo;
+    for (const Vertex& v : vertices) {
         lo = glm::min(lo, v.position);
         hi = glm::max(hi, v.position);
     }
     BoundingSphere s{(lo + hi) * 0.5f, 0.0f};
-    for (const Vertex& v : mesh.vertices) s.radius = std::max(s.radius, glm::length(v.position - s.center));
+    for (const Vertex& v : vertices) s.radius = std::max(s.radius, glm::length(v.position - s.center));
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,5 +43,6 @@ std::string_view primitive_name(Primitive kind);
 
 // A sphere around every vertex (centre of the box bounds, radius to the farthest vertex).
 BoundingSphere bounding_sphere(const MeshData& mesh);
+BoundingSphere bounding_sphere(std::span<const Vertex> vertices);
 
 }  // namespace engine

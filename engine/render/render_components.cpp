@@ -12,6 +12,7 @@ void register_render_components() {
     register_camera();
     register_mesh_renderer();
     register_hit_flash();
+    register_skinned_mesh_renderer();
     register_light();
     register_reflection_probe();
     register_fog();

@@ -13,6 +13,7 @@
 #include "engine/render/rect_transform.hpp"
 #include "engine/render/reflection_probe.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/render/slider_style.hpp"
 #include "engine/render/text_style.hpp"
 

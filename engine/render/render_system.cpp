@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/post_effect.hpp"
 #include "engine/render/reflection_probe.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/ui/waypoint_marker.hpp"
 
 namespace engine {
@@ -119,6 +120,8 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
         frame.instances.push_back(in);
     }
 
+    add_skinned(frame);
+
     for (Component* c : world_.components_of<reflection_probe>()) {
         if (!c->is_active_and_enabled()) continue;
         reflection_probe& p = *static_cast<reflection_probe*>(c);
@@ -135,6 +138,96 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     } waypoints{this, &frame, screen};
     ui_.build(frame.ui, screen, texture_loader_,
               [w = &waypoints](UiDrawList&) { w->self->add_waypoints(*w->frame, w->screen); });
+}
+
+const SkinnedMesh* RenderSystem::skin(const std::string& path) {
+    if (const auto it = skins_.find(path); it != skins_.end()) return it->second.get();
+    std::unique_ptr<SkinnedMesh> loaded;
+    if (std::optional<SkinnedMesh> s = skin_loader_ ? skin_loader_(path) : std::nullopt)
+        loaded = std::make_unique<SkinnedMesh>(std::move(*s));
+    return skins_.emplace(path, std::move(loaded)).first->second.get();
+}
+
+// The first object called `name` at or under `root`, depth first.
+static GameObject* find_bone(GameObject* root, const std::string& name) {
+    if (root->name() == name) return root;
+    for (GameObject* child : root->children()) {
+        if (GameObject* found = find_bone(child, name)) return found;
+    }
+    return nullptr;
+}
+
+static bool resolve(skinned_mesh_renderer& r, const SkinnedMesh* skin) {
+    const std::string where = r.game_object().path() + ": skinned_mesh_renderer: ";
+    if (!skin) {
+        r.world().log().error(where + "cannot load " + r.mesh_asset.path);
+        return false;
+    }
+    GameObject* root = r.skeleton ? r.skeleton.get() : r.game_object().parent();
+    if (!root) {
+        r.world().log().error(where + "no skeleton");
+        return false;
+    }
+    r.joints.clear();
+    for (const std::string& name : skin->joint_names) {
+        GameObject* bone = find_bone(root, name);
+        if (!bone) {
+            r.world().log().error(where + "the skeleton has no bone \"" + name + "\"");
+            return false;
+        }
+        r.joints.push_back(bone->ref());
+    }
+    r.skin = skin;
+    r.palette.assign(skin->joint_names.size(), Mat4(1.0f));
+    return true;
+}
+
+void RenderSystem::add_skinned(RenderFrame& frame) {
+    if (!mesh_writer_) return;
+    size_t used = 0;
+    for (Component* c : world_.components_of<skinned_mesh_renderer>()) {
+        if (!c->is_active_and_enabled()) continue;
+        skinned_mesh_renderer& r = *static_cast<skinned_mesh_renderer*>(c);
+        if (r.state == skinned_mesh_renderer::State::unresolved)
+            r.state = resolve(r, r.mesh_asset.empty() ? nullptr : skin(r.mesh_asset.path))
+                          ? skinned_mesh_renderer::State::ready
+                          : skinned_mesh_renderer::State::missing;
+        if (r.state != skinned_mesh_renderer::State::ready) continue;
+        const SkinnedMesh& s = *r.skin;
+        bool whole = true;
+        for (size_t j = 0; j < r.joints.size(); ++j) {
+            const GameObject* bone = r.joints[j].get();
+            if (!bone) {
+                whole = false;  // a bone destroyed under it: nothing to follow
+                break;
+            }
+            r.palette[j] = bone->local_to_world() * s.inverse_bind[j];
+        }
+        if (!whole) continue;
+        const size_t n = s.mesh.vertices.size();
+        if (skinned_vertices_.size() < n) skinned_vertices_.resize(n);
+        skin_vertices(s, r.palette.data(), skinned_vertices_.data());
+        if (used == skinned_meshes_.size()) skinned_meshes_.push_back({});
+        SkinnedSlot& slot = skinned_meshes_[used++];
+        const bool same = slot.mesh != no_mesh && slot.source == &s;
+        slot.mesh =
+            mesh_writer_(slot.mesh, std::span<const Vertex>(skinned_vertices_.data(), n),
+                         same ? std::span<const uint32_t>() : std::span<const uint32_t>(s.mesh.indices));
+        slot.source = slot.mesh == no_mesh ? nullptr : &s;
+        if (slot.mesh == no_mesh) continue;
+        RenderInstance in;
+        in.mesh = slot.mesh;
+        in.model = Mat4(1.0f);  // the vertices are in world space already
+        if (const Material* mat = r.shared_material()) {
+            in.color = mat->color();
+            in.emission = mat->emission();
+        } else {
+            in.color = r.color;
+            in.emission = r.emission;
+        }
+        in.cast_shadows = r.cast_shadows;
+        frame.instances.push_back(in);
+    }
 }
 
 TextureId RenderSystem::sprite(const Component* owner, int slot, const std::string& path) {

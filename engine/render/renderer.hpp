@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/render/image.hpp"
@@ -46,6 +47,10 @@ class Renderer {
     MeshId primitive_mesh(Primitive kind) const { return static_cast<MeshId>(kind); }
     MeshId add_mesh(const MeshData& mesh);
     size_t mesh_count() const;
+    // A mesh whose vertices change every frame (skinned characters): `mesh` no_mesh, or one that
+    // add_mesh made, makes a new one; otherwise its vertices are replaced, and its indices too
+    // when `indices` is not empty. Returns the mesh written, no_mesh when there is nothing to draw.
+    MeshId write_mesh(MeshId mesh, std::span<const Vertex> vertices, std::span<const uint32_t> indices);
 
     TextureId add_texture(const Image& image);
     // Loads once per path; 0 (no texture) when the file cannot be read, with last_error() set.

@@ -92,6 +92,23 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
         }
         return renderer->add_mesh(*mesh);
     });
+    rs.set_skin_loader([w](const std::string& asset) -> std::optional<SkinnedMesh> {
+        const ContentSource& content = w->content();
+        const MeshAssetPath where = split_mesh_asset(asset);
+        const std::string file(where.file);
+        const auto bytes = content.read(file);
+        std::string error = "not a glTF file";
+        std::optional<SkinnedMesh> skin;
+        if (bytes && is_gltf_path(file)) skin = parse_gltf_skinned_mesh(*bytes, where.part, &error);
+        if (!skin)
+            w->log().error("skinned mesh " + content.describe(file) + "#" + std::string(where.part) + ": " +
+                           (bytes ? error : "no such file"));
+        return skin;
+    });
+    rs.set_mesh_writer(
+        [renderer](MeshId mesh, std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
+            return renderer->write_mesh(mesh, vertices, indices);
+        });
     draw_ = std::make_unique<DrawPhase>(*renderer_, rs);
     world_.add_system(Phase::render, draw_.get(), 1000);
 }
@@ -101,6 +118,8 @@ WindowSession::~WindowSession() {
     // The loaders hold the renderer; the world may outlive this window.
     scene().set_texture_loader({});
     scene().set_mesh_loader({});
+    scene().set_skin_loader({});
+    scene().set_mesh_writer({});
 }
 
 RenderSystem& WindowSession::scene() {

@@ -197,6 +197,44 @@ int Renderer::height() const {
     return impl_->height;
 }
 
+MeshId Renderer::Impl::write_mesh(MeshId id, std::span<const Vertex> vertices,
+                                  std::span<const uint32_t> indices) {
+    if (vertices.empty()) return no_mesh;
+    const bool fresh = id >= meshes.size() || !meshes[id].dynamic;
+    if (fresh) {
+        if (indices.empty()) return no_mesh;
+        MeshData empty;
+        id = upload_mesh(empty);
+        meshes[id].dynamic = true;
+    }
+    GpuMesh& g = meshes[id];
+    // Orphaning each frame's storage lets the driver keep drawing last frame's while this one fills.
+    const size_t vbytes = vertices.size_bytes();
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    if (vbytes > g.vertex_bytes) g.vertex_bytes = vbytes;
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertex_bytes), nullptr, GL_STREAM_DRAW);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), vertices.data());
+    if (!indices.empty()) {
+        // The index buffer belongs to the mesh's vertex array.
+        gl.BindVertexArray(g.vao);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(),
+                      GL_STATIC_DRAW);
+        gl.BindVertexArray(0);
+        g.index_bytes = indices.size_bytes();
+        g.index_count = GLsizei(indices.size());
+    }
+    bounds[id] = bounding_sphere(vertices);
+    return id;
+}
+
+MeshId Renderer::write_mesh(MeshId mesh, std::span<const Vertex> vertices,
+                            std::span<const uint32_t> indices) {
+    const MeshId id = impl_->write_mesh(mesh, vertices, indices);
+    impl_->drain_errors();
+    return id;
+}
+
 MeshId Renderer::add_mesh(const MeshData& mesh) {
     const MeshId id = impl_->upload_mesh(mesh);
     impl_->drain_errors();

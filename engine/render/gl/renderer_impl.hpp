@@ -20,6 +20,8 @@ namespace engine {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei index_count = 0;
+    bool dynamic = false;  // rewritten each frame by write_mesh
+    size_t vertex_bytes = 0, index_bytes = 0;
 };
 
 // What one instance sends to the GPU: three model rows, colour, emission (reflectivity in w).
@@ -163,6 +165,7 @@ struct Renderer::Impl {
     void create_programs();
     void create_defaults();
     MeshId upload_mesh(const MeshData& mesh);
+    MeshId write_mesh(MeshId id, std::span<const Vertex> vertices, std::span<const uint32_t> indices);
     void note_error(std::string message);
     void drain_errors();
 

@@ -6,6 +6,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/skinned_mesh_renderer.hpp"
 
 namespace engine {
 
@@ -14,6 +15,9 @@ void hit_flash::flash() {
         std::vector<mesh_renderer*> found;
         game_object().get_components_in_children(found, true);
         renderers_.assign(found.begin(), found.end());
+        std::vector<skinned_mesh_renderer*> bodies;
+        game_object().get_components_in_children(bodies, true);
+        skinned_.assign(bodies.begin(), bodies.end());
         gathered_ = true;
     }
     left_ = std::max(seconds, 1e-3f);
@@ -31,6 +35,8 @@ void hit_flash::apply(float strength) {
     const Vec4 glow(Vec3(color) * strength, 0.0f);
     for (const Handle<mesh_renderer>& h : renderers_)
         if (mesh_renderer* r = h.get()) r->flash = glow;
+    for (const Handle<skinned_mesh_renderer>& h : skinned_)
+        if (skinned_mesh_renderer* r = h.get()) r->flash = glow;
 }
 
 void register_hit_flash() {

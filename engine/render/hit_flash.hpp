@@ -8,6 +8,7 @@
 namespace engine {
 
 class mesh_renderer;
+class skinned_mesh_renderer;
 
 // A character lights up for a moment when it is hit: "HitFlash" (an animation event of a hit
 // clip, or a scene binding) adds `color` to the glow of every renderer under the object, fading
@@ -23,7 +24,8 @@ class hit_flash : public Component {
 
   private:
     void apply(float strength);
-    std::vector<Handle<mesh_renderer>> renderers_;  // limbs may be destroyed meanwhile
+    std::vector<Handle<mesh_renderer>> renderers_;        // limbs may be destroyed meanwhile
+    std::vector<Handle<skinned_mesh_renderer>> skinned_;  // skinned bodies, the same way
     bool gathered_ = false;
     float left_ = 0.0f;
 };

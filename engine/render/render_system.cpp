@@ -225,6 +225,7 @@ void RenderSystem::add_skinned(RenderFrame& frame) {
             in.color = r.color;
             in.emission = r.emission;
         }
+        in.emission += r.flash;
         in.cast_shadows = r.cast_shadows;
         frame.instances.push_back(in);
     }

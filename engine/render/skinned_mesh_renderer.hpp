@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/handle.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/render/render_types.hpp"
 
@@ -25,6 +25,8 @@ class skinned_mesh_renderer : public Component {
     Vec4 emission{0.0f, 0.0f, 0.0f, 1.0f};
     AssetRef material;
     bool cast_shadows = true;
+    // Added to the glow for a moment (a hit flash); not saved in scenes.
+    Vec4 flash{0.0f};
 
     Material* shared_material();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/gltf_mesh.hpp"
+#include "engine/render/hit_flash.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 #include "tests/engine/render/render_world.hpp"
 
@@ -60,11 +61,11 @@ std::string skinned_file(const SkinFile& f) {
     for (int m = 0; m < 2; ++m)
         for (int k = 0; k < 4; ++k) ibm[m * 16 + k * 5] = 1.0f;
     ibm[16 + 13] = f.ibm_b_y;
-    put(blob, pos, sizeof pos);                  // 0..36
-    put(blob, f.joints, sizeof f.joints);        // 36..48
-    put(blob, f.weights, sizeof f.weights);      // 48..96
-    put(blob, ibm, sizeof ibm);                  // 96..224
-    put(blob, idx, sizeof idx);                  // 224..230
+    put(blob, pos, sizeof pos);              // 0..36
+    put(blob, f.joints, sizeof f.joints);    // 36..48
+    put(blob, f.weights, sizeof f.weights);  // 48..96
+    put(blob, ibm, sizeof ibm);              // 96..224
+    put(blob, idx, sizeof idx);              // 224..230
     std::ostringstream s;
     s << R"({"asset":{"version":"2.0"},"nodes":[{"name":"A","children":[1]},{"name":"B","translation":[0,1,0]},)"
       << R"({"name":"body","mesh":0)" << (f.with_skin ? R"(,"skin":0)" : "") << R"(}],)"
@@ -162,7 +163,10 @@ TEST(SkinnedMesh, MovesEachVertexByItsBlendOfJoints) {
         {"half way to a joint moved up", {{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}}, Vec3(0, 2, 0), Vec3(1, 0, 0)},
         {"one joint turned", {{2, 0, 0, 0}, {1, 0, 0, 0}}, Vec3(-1, 0, 0), Vec3(0, 1, 0)},
         // Halfway between no turn and a quarter turn: the normal is the diagonal, unit length again.
-        {"half turned", {{0, 2, 0, 0}, {0.5f, 0.5f, 0, 0}}, Vec3(-0.5f, 0.5f, 0), glm::normalize(Vec3(1, 1, 0))},
+        {"half turned",
+         {{0, 2, 0, 0}, {0.5f, 0.5f, 0, 0}},
+         Vec3(-0.5f, 0.5f, 0),
+         glm::normalize(Vec3(1, 1, 0))},
     };
     for (const Case& c : cases) {
         skin.weights[0] = c.w;
@@ -180,11 +184,11 @@ TEST(SkinnedMesh, EveryCharacterBodyReads) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string bytes = ss.str();
-    const std::set<std::string> bones = {
-        "Hips",          "Spine",         "Chest",        "Neck",          "Head",          "LeftUpperArm",
-        "LeftLowerArm",  "LeftHand",      "RightUpperArm", "RightLowerArm", "RightHand",     "LeftUpperLeg",
-        "LeftLowerLeg",  "LeftFoot",      "LeftToes",      "RightUpperLeg", "RightLowerLeg", "RightFoot",
-        "RightToes"};
+    const std::set<std::string> bones = {"Hips",          "Spine",         "Chest",        "Neck",
+                                         "Head",          "LeftUpperArm",  "LeftLowerArm", "LeftHand",
+                                         "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",
+                                         "LeftLowerLeg",  "LeftFoot",      "LeftToes",     "RightUpperLeg",
+                                         "RightLowerLeg", "RightFoot",     "RightToes"};
     for (const char* kind : {"hero", "thug", "gunman", "brute", "pursuer", "monster"}) {
         int found = 0;
         for (const char* part : {"_suit", "_red", "_skin", "_cape", "_jacket", "_pants", "_boots", "_coat",
@@ -313,6 +317,20 @@ TEST_F(SkinnedCollect, ABoneDestroyedUnderItStopsItsDrawingNotTheGame) {
     ASSERT_NE(skinned(collect()), nullptr);
     game.world.destroy_immediate(arm);
     EXPECT_EQ(skinned(collect()), nullptr);
+}
+
+TEST_F(SkinnedCollect, AHitFlashLightsTheSkinnedBody) {
+    auto* flash = root->add_component<hit_flash>();
+    flash->color = Vec4(1.0f, 0.5f, 0.0f, 1.0f);
+    flash->seconds = 0.2f;
+    renderer->emission = Vec4(0.1f, 0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(skinned(collect())->emission.x, 0.1f, 1e-6f);
+    flash->flash();
+    const RenderFrame f = collect();
+    EXPECT_NEAR(skinned(f)->emission.x, 1.1f, 1e-5f) << "on top of its own glow";
+    EXPECT_NEAR(skinned(f)->emission.y, 0.5f, 1e-5f);
+    game.world.step(0.25);
+    EXPECT_NEAR(skinned(collect())->emission.y, 0.0f, 1e-6f) << "faded out";
 }
 
 TEST_F(SkinnedCollect, WithoutAMeshWriterNothingIsSkinned) {

@@ -10,7 +10,8 @@ controls are copied from the test yard only when the yard lacks them, so edits m
 Bones follow anim/rigs/humanoid.json (y up, facing +z, left is +x). The look lives here and in the
 materials/thug_*.json and materials/monster_*.json colours; the code knows nothing of it.
 Run it again after changing anything below and commit the output; it ends by running the art
-pass (tools/art/restyle_characters.py) over what it wrote, which gives the limbs their body parts.
+passes (tools/art/restyle_characters.py, then tools/art/dress_characters.py) over what it wrote,
+which give the characters their skinned bodies.
 """
 import copy
 import json
@@ -387,11 +388,13 @@ def main():
             m["_EmissionColor"] = emission
         write_json(os.path.join(CONTENT, "materials", name + ".json"), m)
     write_yard()
-    restyle = os.path.join(CONTENT, "..", "tools", "art", "restyle_characters.py")
-    if os.path.exists(restyle):
-        written = [os.path.join(HERE, n + ".json") for n in ("Thug", "ThugMonster", "ThugRagdoll")]
-        subprocess.run([sys.executable, restyle] + written + [os.path.join(CONTENT, "scenes", "EnemyYard.json")],
-                       check=True)
+    # The art passes: body parts and sounds, then the skinned bodies in place of the limbs.
+    written = [os.path.join(HERE, n + ".json") for n in ("Thug", "ThugMonster", "ThugRagdoll")]
+    for script in ("restyle_characters.py", "dress_characters.py"):
+        path = os.path.join(CONTENT, "..", "tools", "art", script)
+        if os.path.exists(path):
+            subprocess.run([sys.executable, path] + written + [os.path.join(CONTENT, "scenes", "EnemyYard.json")],
+                           check=True)
 
 
 if __name__ == "__main__":

@@ -9,8 +9,8 @@ from content_src/levels/base.json, with its own waves of smugglers, a bomb on th
 opening and ending cut scenes. Its cut-scene timelines ship with the game, as the animation
 assets do.
 
-Writes content_src/level7_bundle/ (the bundle's folder, its scene dressed by tools/art/restyle_ui.py
-and restyle_characters.py), content/timelines/Level7_*.json and the level-7 card of
+Writes content_src/level7_bundle/ (the bundle's folder, its scene dressed by tools/art/restyle_ui.py,
+restyle_characters.py and dress_characters.py), content/timelines/Level7_*.json and the level-7 card of
 content/scenes/MainMenu.json, then packs the bundle with content_src/pack_bundles.sh when the game
 is built:  python3 tools/make_bundle_level.py [HEROCITY]
 """
@@ -184,7 +184,7 @@ def main():
     ml.write_json(os.path.join(BUNDLE_DIR, "scenes", SCENE + ".json"), scene)
     ml.write_json(os.path.join(BUNDLE_DIR, "build.json"), {"scenes": [SCENE]})
     # Dressed as the build's levels are: the HUD's and panels' sprites, the characters' bodies.
-    for restyle in ("restyle_ui.py", "restyle_characters.py"):
+    for restyle in ("restyle_ui.py", "restyle_characters.py", "dress_characters.py"):
         subprocess.run([sys.executable, os.path.join(ROOT, "tools", "art", restyle),
                         os.path.join(BUNDLE_DIR, "scenes", SCENE + ".json")], check=True)
     ml.write_json(os.path.join(CONTENT, "timelines", SCENE + "_opening.json"), opening)

@@ -105,6 +105,7 @@ def main(argv):
     # The bare rig template is the animation tests' skeleton, not a character.
     files = argv or sorted(f for f in glob.glob(os.path.join(ROOT, "content", "templates", "*.json")) +
                            glob.glob(os.path.join(ROOT, "content", "scenes", "*.json")) +
+                           glob.glob(os.path.join(ROOT, "content_src", "*_bundle", "scenes", "*.json")) +
                            [os.path.join(ROOT, "content_src", "levels", "base.json")]
                            if os.path.basename(f) != "humanoid_rig.json")
     bound = {kind: make_characters.template_rest(look["template"]) for kind, look in make_characters.KINDS.items()}

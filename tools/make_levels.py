@@ -20,7 +20,7 @@ CONTENT = os.path.join(ROOT, "content")
 # Enemy kinds and the stored object each is made from. A kind whose template is not in
 # content/templates yet is built from the kit's own melee AI (see kit_enemy below).
 ENEMY_TEMPLATES = {"thug": "Thug", "gunman": "Gunman", "brute": "Brute", "pursuer": "Pursuer",
-                   "boss": "ThugMonster"}
+                   "boss": "ThugMonster", "crook": "ThrowableCrook"}
 
 YELLOW = [0.98, 0.78, 0.2, 1.0]
 PANEL = [0.06, 0.08, 0.14, 0.92]
@@ -139,7 +139,52 @@ KIT_KINDS = {
     "brute": (80, 1.2, 2.6, 10, 3.0, 1.35, "bronze", 12),
     "pursuer": (40, 2.0, 5.0, 6, 1.8, 1.0, "van", 30),
     "boss": (180, 1.5, 3.4, 8, 2.4, 1.6, "stone", 40),
+    "crook": (60, 1.4, 3.2, 5, 2.2, 1.0, "facade_brick", 12),
 }
+
+# Layers of the throwable crook: his capsule (which the hero's pick-up ray finds), his ragdoll
+# bones (which must not push his own capsule away once he is thrown) and his detection volume.
+# The hero himself is on layer 8, the one the brutes' eyes look for.
+HERO_LAYER = 8
+CROOK_LAYER = 10
+CROOK_BONES = 11
+DETECT_LAYER = 2
+
+
+def set_layer(o, layer):
+    o["layer"] = layer
+    for c in o.get("children", []):
+        set_layer(c, layer)
+    return o
+
+
+def crook(base_objs, name, path, position, rotation_y):
+    """A kit fighter the hero can pick up and hurl: a kinematic body to carry, a ragdoll to go limp
+    in, a get-up for after the throw, and a hard landing that hurts him and whoever he lands on."""
+    o = kit_enemy(base_objs, "crook", name, path, position, rotation_y)
+    o["layer"] = CROOK_LAYER
+    o["components"] = [{"type": "body", "mass": 70, "kinematic": True, "freeze_rotation": True}] + o["components"] + [
+        {"type": "ragdoll", "build_on_awake": True},
+        {"type": "RagdollHelper"},
+        {"type": "thrown_impact", "min_speed": 7, "damage": 50, "self_damage": 35}]
+    detection, hips = o["children"]
+    detection["layer"] = DETECT_LAYER
+    set_layer(hips, CROOK_BONES)
+    return o
+
+
+def car(name, position, rotation_y, paint):
+    """A parked car the hero can lift and hurl: the city car's look on a heavy body."""
+    with open(os.path.join(CONTENT, "templates", "CityCar.json")) as f:
+        look = json.load(f)
+    parts = copy.deepcopy(look["children"])
+    for part in parts:
+        if part["name"] == "Body":
+            part["components"][0]["material"] = {"asset": "materials/" + paint}
+    return {"name": name, "position": position, "rotation": [0, rotation_y, 0], "components": [
+        {"type": "body", "mass": 400},
+        {"type": "box_collider", "size": [1.9, 1.5, 4.3], "center": [0, 0.75, 0]},
+        {"type": "thrown_impact", "min_speed": 6, "damage": 60}], "children": parts}
 
 
 def kit_enemy(base_objs, kind, name, path, position, rotation_y):
@@ -165,13 +210,15 @@ def kit_enemy(base_objs, kind, name, path, position, rotation_y):
 # Cut-scene actors: an enemy's (or the hero's) body and animator without his AI, colliders or
 # hit volumes, playing the states the cut scene names.
 ACTOR_TAUNT = {"thug": "Attack", "gunman": "Pistol_Shoot", "brute": "Slam", "pursuer": "RunAim",
-               "boss": "Attack", "hero": "Roar"}
+               "boss": "Attack", "hero": "Roar", "crook": "Attack"}
 ACTOR_FALL_KINDS = ("boss", "gunman", "thug")  # the kinds whose controllers have a "Death" state
 
 
 def actor(base_objs, kind, name, position, rotation_y):
     if kind == "hero":
         source = copy.deepcopy(root(base_objs, "Hero"))
+    elif kind in KIT_KINDS and not os.path.exists(os.path.join(CONTENT, "templates", ENEMY_TEMPLATES[kind] + ".json")):
+        source = kit_enemy(base_objs, kind, name, "/" + name, position, rotation_y)
     else:
         with open(os.path.join(CONTENT, "templates", ENEMY_TEMPLATES[kind] + ".json")) as f:
             source = json.load(f)
@@ -202,6 +249,8 @@ TUNING = {
 
 
 def enemy(base_objs, kind, name, path, position, rotation_y=180):
+    if kind == "crook":
+        return crook(base_objs, name, path, position, rotation_y)
     template = ENEMY_TEMPLATES[kind]
     file = os.path.join(CONTENT, "templates", template + ".json")
     if not os.path.exists(file):
@@ -347,9 +396,10 @@ LEVELS = [
         "hero": ([-63, 0.05, 40], 180),
         "coins": 125,
         "waves": [
-            [("brute", [-63, 0, 20]), ("thug", [-59, 0, 22])],
-            [("brute", [-66, 0, 8]), ("thug", [-60, 0, 6]), ("thug", [-63, 0, 4])],
+            [("brute", [-63, 0, 20]), ("thug", [-59, 0, 22]), ("crook", [-66, 0, 24])],
+            [("brute", [-66, 0, 8]), ("thug", [-60, 0, 6]), ("thug", [-63, 0, 4]), ("crook", [-61, 0, 10])],
         ],
+        # Parked cars by the kerb to lift and hurl at the crew.
         "props": "cars",
         "opening": [
             ("RADIO", "radio", "Brutes. They shrug off punches."),
@@ -537,6 +587,9 @@ def build_level(base_objs, number, plan, last):
     hero = root(objs, "Hero")
 
     hero["position"], hero["rotation"] = plan["hero"][0], [0, plan["hero"][1], 0]
+    # The brutes' eyes look for the hero's layer; his pick-up ray finds props and crooks.
+    hero["layer"] = HERO_LAYER
+    component(hero, "ObjectThrow")["mask"] = 1 | (1 << CROOK_LAYER)
     component(session, "gamecontroller")["coins"] = plan["coins"]
 
     # The level's clock starts when play does, at the end of the opening cut scene.
@@ -714,8 +767,11 @@ def build_level(base_objs, number, plan, last):
 
     if plan.get("props") == "cars":
         x0, _, z0 = plan["hero"][0]
-        gameplay["children"] += [box("Car%d" % i, [x0 + dx, 0.7, z0 + dz], [1.9, 1.4, 4.2], "van")
-                                 for i, (dx, dz) in enumerate([(-4, -12), (4, -26), (-3, -36)])]
+        gameplay["children"] += [car("Car%d" % i, [x0 + dx, 0, z0 + dz], 0, paint) for i, (dx, dz, paint) in
+                                 enumerate([(-4, -12, "car_red"), (4, -26, "car_blue"), (-3, -36, "car_white")])]
+    if any(kind == "crook" for wave in plan["waves"] for kind, _ in wave):
+        objs.append({"name": "PhysicsSettings", "components": [
+            {"type": "layer_collision", "layer_a": CROOK_LAYER, "layer_b": CROOK_BONES, "collide": False}]})
 
     boss_jump = None
     if "boss" in plan:

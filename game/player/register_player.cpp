@@ -20,6 +20,7 @@
 #include "game/player/StompExplosion.hpp"
 #include "game/player/ThrowObject.hpp"
 #include "game/player/health_slider.hpp"
+#include "game/player/thrown_impact.hpp"
 #include "game/player/vCollisionMessage.hpp"
 
 namespace game {
@@ -46,6 +47,7 @@ void register_player_components() {
     register_RagdollThrust();
     register_health_slider();
     register_DURAROZOD_jump();
+    register_thrown_impact();
 }
 
 }  // namespace game

@@ -2,8 +2,8 @@
 # The autopilot on the shipped game from a fresh data directory:
 #   run_autopilot.sh HEROCITY CONTENT SECONDS [LEVEL]
 # plays LEVEL (or every level in order) with SECONDS of game time allowed per level; it fails
-# unless every level is won. With no LEVEL the whole game is played twice with the same seed and
-# the two logs must be identical.
+# unless every level is won, each at the first attempt. With no LEVEL the whole game is played
+# twice with the same seed and the two logs must be identical.
 set -u
 bin=$1 content=$2 seconds=$3 level=${4:-}
 a=$(mktemp -d) b=$(mktemp -d)
@@ -15,6 +15,11 @@ code=$?
 grep 'autopilot:' "$a/out.txt"
 if [ $code -ne 0 ]; then
   echo "the autopilot did not win (exit $code)"
+  exit 1
+fi
+# A win only on a retry is no reliable win.
+if grep -q ': lost after' "$a/out.txt"; then
+  echo "the autopilot lost a level before winning it"
   exit 1
 fi
 if [ -z "$level" ]; then

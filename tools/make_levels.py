@@ -820,8 +820,11 @@ def build_level(base_objs, number, plan, last):
     opening = timeline(open_len, open_keys, open_lines, to_play, open_actors)
     n_end = len(plan["ending"])
     end_len = 2.0 + 3.5 * n_end
-    end_keys = [cam(0, [hx + 3, 2.5, hz + 3 * facing], yaw + 160, 10),
-                cam(end_len, [hx + 5, 6, hz + 6 * facing], yaw + 200, 25)]
+    # The ending looks at the hero's double over the fallen man, from close in front, rising.
+    focus = [hx, 1.0, hz + 1.1 * facing]
+    near_at = [hx + 3.5, 1.8, hz + 4.5 * facing]
+    far_at = [hx + 5, 5, hz + 7.5 * facing]
+    end_keys = [(0, near_at, look(near_at, focus)), (end_len, far_at, look(far_at, focus))]
     end_lines = [(0.5 + 3.5 * i, n_open + i) for i in range(n_end)]
     ending = timeline(end_len, end_keys, end_lines, end_bindings, end_actors, hide_canvas_at=end_len - 0.1)
     # Skip buttons: each cut scene shows its own.

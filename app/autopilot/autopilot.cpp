@@ -28,6 +28,8 @@ constexpr double punch_every = 0.45;
 constexpr float low_health = 0.45f;
 // Watching a cut scene this long (game seconds) is enough to see it start; then it is skipped.
 constexpr double watch_cut_scene = 2.5;
+// How long the hero keeps away from the enemies, hurt, while the power-up's video plays.
+constexpr double keep_away_for_video = 16.0;
 
 engine::Vec3 flat(engine::Vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -153,7 +155,7 @@ void Autopilot::level(engine::UiLayer& ui) {
         level_started_ = now;
         cut_scene_seen_ = -1.0;
         panel_seen_ = -1.0;
-        next_punch_ = next_powerup_ = next_video_ = stuck_since_ = last_progress_ = circle_until_ = now;
+        next_punch_ = next_powerup_ = next_video_ = stuck_since_ = last_progress_ = circle_until_ = keep_away_until_ = now;
         recovering_ = false;
         report("level " + std::to_string(level_) + ": started");
     }
@@ -242,15 +244,18 @@ void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
     const engine::Vec3 at = hero.game_object().position();
 
     // Hurt: take the infinite-health power-up, watching the offered video first when the stock
-    // is empty. An offer that stays up after its video (none was ready) is closed again.
+    // is empty. An offer that stays up after its video (none was ready) is closed again. While
+    // the video and any advert after it run, the fight goes on: the stick and the buttons still
+    // answer, and standing still there only lets the enemies finish him.
     const engine::GameObject* offer = world_.find("/Canvas/HealthOffer");
     if (offer && offer->active_in_hierarchy()) {
         if (now >= next_video_ && tap(ui, "/Canvas/HealthOffer/Box/Watch")) {
             next_video_ = now + 20.0;
+            keep_away_until_ = now + keep_away_for_video;
             return;
         }
-        if (now < next_video_ && now + 15.0 > next_video_) return;
-        if (tap(ui, "/Canvas/HealthOffer/Box/Close")) return;
+        const bool video_running = now < next_video_ && now + 15.0 > next_video_;
+        if (!video_running && tap(ui, "/Canvas/HealthOffer/Box/Close")) return;
     }
     if (hero.current_health < hero.max_health * low_health && now >= next_powerup_) {
         const engine::GameObject* active = world_.find("/Canvas/HUD/Health/Active");
@@ -304,6 +309,18 @@ void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
     }
     if (!target) {
         hands_.steer({0, 0});
+        return;
+    }
+
+    // Hurt and unprotected while the video for the power-up plays: keep out of their reach until
+    // it is granted (or the wait is over), roaring at whoever comes close when the bar is full.
+    const engine::GameObject* guard = world_.find("/Canvas/HUD/Health/Active");
+    const bool guarded = guard && guard->active_in_hierarchy();
+    if (!guarded && now < keep_away_until_ && hero.current_health < hero.max_health * low_health) {
+        const auto* powers = world_.find_object_of_type<game::PlayerManager>();
+        if (powers && powers->isPowerFull && best < 4.0f) hands_.push("rage");
+        hands_.steer(stick_toward(hero, at + (at - target->position())));
+        last_progress_ = now;
         return;
     }
 

@@ -73,6 +73,7 @@ class Autopilot {
     double last_progress_ = 0.0;
     double circle_until_ = 0.0;
     double leave_bomb_until_ = 0.0;
+    double keep_away_until_ = 0.0;
     bool recovering_ = false;
     double stuck_since_ = 0.0;
     engine::Vec3 stuck_at_{0.0f};

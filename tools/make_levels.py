@@ -821,9 +821,10 @@ def build_level(base_objs, number, plan, last):
     n_end = len(plan["ending"])
     end_len = 2.0 + 3.5 * n_end
     # The ending looks at the hero's double over the fallen man, from close in front, rising.
-    focus = [hx, 1.0, hz + 1.1 * facing]
-    near_at = [hx + 3.5, 1.8, hz + 4.5 * facing]
-    far_at = [hx + 5, 5, hz + 7.5 * facing]
+    # (aimed low, so the two stand above the dialogue box).
+    focus = [hx, 0.2, hz + 1.1 * facing]
+    near_at = [hx + 3.5, 2.0, hz + 4.5 * facing]
+    far_at = [hx + 5, 4.5, hz + 7.5 * facing]
     end_keys = [(0, near_at, look(near_at, focus)), (end_len, far_at, look(far_at, focus))]
     end_lines = [(0.5 + 3.5 * i, n_open + i) for i in range(n_end)]
     ending = timeline(end_len, end_keys, end_lines, end_bindings, end_actors, hide_canvas_at=end_len - 0.1)
@@ -834,6 +835,9 @@ def build_level(base_objs, number, plan, last):
     ending["tracks"].insert(3, {"type": "activation", "target": "/Canvas/CutScene/SkipEnding",
                                 "intervals": [[0, end_len - 0.1]]})
     ending["tracks"].insert(4, {"type": "activation", "target": "/Canvas/CutScene/SkipOpening", "intervals": []})
+    # The hero himself is away during the ending: his double stands in for him at his start, where
+    # the hero, if he is still there, would stand in the double's place.
+    ending["tracks"].insert(5, {"type": "activation", "target": "/Hero", "intervals": []})
     # Each cut scene shows its own actors.
     for tl, own, other, length in ((opening, "Opening", "Ending", open_len), (ending, "Ending", "Opening", end_len)):
         tl["tracks"].insert(5, {"type": "activation", "target": "/CutScenes/Actors/" + own,

@@ -5,13 +5,15 @@ Every level shares one hero, camera, HUD, pause/settings/game-over/mission-compl
 controls, read from content_src/levels/base.json; this script adds each level's own mission:
 the objective tracker, enemy waves, markers, bomb, dialogue and the opening and ending cut scenes.
 The output is committed (content/scenes/LevelN.json, content/timelines/LevelN_*.json, the level
-list in content/scenes/MainMenu.json and content/build.json); run it again after changing either
-this script or base.json:  python3 tools/make_levels.py
+list in content/scenes/MainMenu.json and content/build.json), then dressed by the art passes
+(tools/art/restyle_characters.py, restyle_ui.py); run it again after changing either this script
+or base.json:  python3 tools/make_levels.py
 """
 import copy
 import json
 import math
 import os
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -936,6 +938,14 @@ def main():
         write_json(os.path.join(CONTENT, "timelines", "Level%d_ending.json" % n), ending)
     update_menu(len(LEVELS))
     update_build(len(LEVELS))
+    # The art passes dress what this script writes (body parts, hit flashes and action sounds,
+    # button and card sprites); they change only looks and can run any number of times.
+    scenes = [os.path.join(CONTENT, "scenes", "Level%d.json" % n) for n in range(1, len(LEVELS) + 1)]
+    art = os.path.join(ROOT, "tools", "art")
+    for script, files in (("restyle_characters.py", scenes),
+                          ("restyle_ui.py", scenes + [os.path.join(CONTENT, "scenes", "MainMenu.json")])):
+        subprocess.run([sys.executable, os.path.join(art, script)] + files, check=True,
+                       stdout=subprocess.DEVNULL)
     return 0
 
 

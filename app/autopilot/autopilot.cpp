@@ -155,7 +155,8 @@ void Autopilot::level(engine::UiLayer& ui) {
         level_started_ = now;
         cut_scene_seen_ = -1.0;
         panel_seen_ = -1.0;
-        next_punch_ = next_powerup_ = next_video_ = stuck_since_ = last_progress_ = circle_until_ = keep_away_until_ = now;
+        next_punch_ = next_powerup_ = next_video_ = stuck_since_ = last_progress_ = circle_until_ =
+            keep_away_until_ = now;
         recovering_ = false;
         report("level " + std::to_string(level_) + ": started");
     }

@@ -1,7 +1,8 @@
+#include "game/player/thrown_impact.hpp"
+
 #include <string>
 
 #include "combat_world.hpp"
-#include "game/player/thrown_impact.hpp"
 
 namespace combat_test {
 namespace {

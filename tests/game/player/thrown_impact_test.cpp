@@ -34,7 +34,7 @@ struct Impacts : Game {
     }
 };
 
-struct Case {
+struct ThrownCase {
     const char* name;
     const char* kind;
     bool hero;
@@ -43,13 +43,13 @@ struct Case {
 };
 
 TEST_F(Impacts, AHardStrikeHurtsTheEnemyMetButNeverTheHeroOrASlowBump) {
-    const Case cases[] = {
+    const ThrownCase cases[] = {
         {"kit enemy, thrown", "Dummy", false, 14, 50},
         {"gunman, thrown", "Gunman", false, 14, 50},
         {"kit enemy, bumped", "Dummy", false, 2, 0},
         {"the hero, thrown at", "Dummy", true, 14, 0},
     };
-    for (const Case& c : cases) {
+    for (const ThrownCase& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject& e = target(c.kind);
         if (c.hero) e.set_tag("Player");

@@ -6,8 +6,8 @@ controls, read from content_src/levels/base.json; this script adds each level's 
 the objective tracker, enemy waves, markers, bomb, dialogue and the opening and ending cut scenes.
 The output is committed (content/scenes/LevelN.json, content/timelines/LevelN_*.json, the level
 list in content/scenes/MainMenu.json and content/build.json), then dressed by the art passes
-(tools/art/restyle_characters.py, restyle_ui.py); run it again after changing either this script
-or base.json:  python3 tools/make_levels.py
+(tools/art/restyle_characters.py, restyle_ui.py, dress_characters.py); run it again after
+changing either this script or base.json:  python3 tools/make_levels.py
 """
 import copy
 import json
@@ -939,11 +939,13 @@ def main():
     update_menu(len(LEVELS))
     update_build(len(LEVELS))
     # The art passes dress what this script writes (body parts, hit flashes and action sounds,
-    # button and card sprites); they change only looks and can run any number of times.
+    # button and card sprites, then the skinned bodies); they change only looks and can run any
+    # number of times.
     scenes = [os.path.join(CONTENT, "scenes", "Level%d.json" % n) for n in range(1, len(LEVELS) + 1)]
     art = os.path.join(ROOT, "tools", "art")
     for script, files in (("restyle_characters.py", scenes),
-                          ("restyle_ui.py", scenes + [os.path.join(CONTENT, "scenes", "MainMenu.json")])):
+                          ("restyle_ui.py", scenes + [os.path.join(CONTENT, "scenes", "MainMenu.json")]),
+                          ("dress_characters.py", scenes)):
         subprocess.run([sys.executable, os.path.join(art, script)] + files, check=True,
                        stdout=subprocess.DEVNULL)
     return 0

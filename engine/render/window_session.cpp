@@ -74,7 +74,11 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
         textures->emplace(asset, id);
         return id;
     });
-    rs.set_mesh_loader([w, renderer](const std::string& asset) -> MeshId {
+    // One upload per mesh asset, however many renderers use it: they then share a mesh id and draw
+    // instanced, and the geometry is stored once.
+    auto meshes = std::make_shared<std::map<std::string, MeshId, std::less<>>>();
+    rs.set_mesh_loader([w, renderer, meshes](const std::string& asset) -> MeshId {
+        if (const auto it = meshes->find(asset); it != meshes->end()) return it->second;
         const ContentSource& content = w->content();
         const MeshAssetPath where = split_mesh_asset(asset);
         const std::string file(where.file);
@@ -90,7 +94,9 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
                            (bytes ? error : "no such file"));
             return no_mesh;
         }
-        return renderer->add_mesh(*mesh);
+        const MeshId id = renderer->add_mesh(*mesh);
+        meshes->emplace(asset, id);
+        return id;
     });
     rs.set_skin_loader([w](const std::string& asset) -> std::optional<SkinnedMesh> {
         const ContentSource& content = w->content();

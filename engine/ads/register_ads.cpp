@@ -7,9 +7,7 @@
 namespace engine {
 
 void register_ads_components() {
-    register_component<advert_overlay>("advert_overlay")
-        .op("close", &advert_overlay::close)
-        .op("click", &advert_overlay::click);
+    register_component<advert_overlay>("advert_overlay").HC_OP(close).HC_OP(click);
     add_world_installer("ads", [](World& w) { w.emplace_service<HouseAds>(w).load_settings(); });
 }
 

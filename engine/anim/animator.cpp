@@ -283,9 +283,9 @@ GameObject* animator::bone(anim::HumanBone b) {
 
 void register_animator() {
     register_component<animator>("animator")
-        .field("controller", &animator::controller)
-        .field("root_motion", &animator::root_motion)
-        .field("avatar", &animator::avatar)
+        .HC_FIELD(controller)
+        .HC_FIELD(root_motion)
+        .HC_FIELD(avatar)
         .op("play", &animator::play_state)
         .op("set_trigger", &animator::trigger)
         .op("reset_trigger", &animator::untrigger);

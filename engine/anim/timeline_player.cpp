@@ -173,12 +173,12 @@ void register_timeline_player() {
     register_enum<anim::WrapMode>("wrap_mode",
                                   {{"hold", anim::WrapMode::hold}, {"none", anim::WrapMode::none}});
     register_component<timeline_player>("timeline_player")
-        .field("timeline", &timeline_player::timeline)
-        .field("play_on_start", &timeline_player::play_on_start)
-        .field("wrap", &timeline_player::wrap)
-        .op("play", &timeline_player::play)
-        .op("pause", &timeline_player::pause)
-        .op("stop", &timeline_player::stop);
+        .HC_FIELD(timeline)
+        .HC_FIELD(play_on_start)
+        .HC_FIELD(wrap)
+        .HC_OP(play)
+        .HC_OP(pause)
+        .HC_OP(stop);
 }
 
 }  // namespace engine

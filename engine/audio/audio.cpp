@@ -169,15 +169,15 @@ void audio_source::advance(double real_delta, bool global_pause) {
 
 void register_audio_components() {
     register_component<audio_source>("audio_source")
-        .field("clip", &audio_source::clip)
-        .field("volume", &audio_source::volume)
-        .field("loop", &audio_source::loop)
-        .field("play_on_start", &audio_source::play_on_start)
-        .op("play", &audio_source::play)
-        .op("pause", &audio_source::pause)
-        .op("resume", &audio_source::resume)
-        .op("stop", &audio_source::stop)
-        .op("play_one_shot", &audio_source::play_one_shot);
+        .HC_FIELD(clip)
+        .HC_FIELD(volume)
+        .HC_FIELD(loop)
+        .HC_FIELD(play_on_start)
+        .HC_OP(play)
+        .HC_OP(pause)
+        .HC_OP(resume)
+        .HC_OP(stop)
+        .HC_OP(play_one_shot);
     register_event_sounds();
 }
 

@@ -15,7 +15,7 @@ void event_sounds::play_sound(std::string clip) {
 
 void register_event_sounds() {
     register_component<event_sounds>("event_sounds")
-        .field("volume", &event_sounds::volume)
+        .HC_FIELD(volume)
         .op("PlaySound", &event_sounds::play_sound);
 }
 

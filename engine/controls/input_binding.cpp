@@ -12,9 +12,9 @@ void input_binding::update() {
 
 void register_input_binding() {
     register_component<input_binding>("input_binding")
-        .field("button", &input_binding::button)
-        .field("on_press", &input_binding::on_press)
-        .field("on_release", &input_binding::on_release);
+        .HC_FIELD(button)
+        .HC_FIELD(on_press)
+        .HC_FIELD(on_release);
 }
 
 }  // namespace engine

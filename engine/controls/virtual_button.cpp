@@ -52,10 +52,7 @@ void virtual_button::on_disable() {
 }
 
 void register_virtual_button() {
-    register_component<virtual_button>("virtual_button")
-        .field("button", &virtual_button::button)
-        .op("set_down", &virtual_button::set_down)
-        .op("set_up", &virtual_button::set_up);
+    register_component<virtual_button>("virtual_button").HC_FIELD(button).HC_OP(set_down).HC_OP(set_up);
 }
 
 }  // namespace engine

@@ -57,10 +57,10 @@ void register_virtual_stick() {
     register_enum<virtual_stick::Mode>("virtual_stick_mode", {{"stick", virtual_stick::Mode::stick},
                                                               {"look_area", virtual_stick::Mode::look_area}});
     register_component<virtual_stick>("virtual_stick")
-        .field("stick", &virtual_stick::stick)
-        .field("radius", &virtual_stick::radius)
-        .field("dead_zone", &virtual_stick::dead_zone)
-        .field("mode", &virtual_stick::mode);
+        .HC_FIELD(stick)
+        .HC_FIELD(radius)
+        .HC_FIELD(dead_zone)
+        .HC_FIELD(mode);
 }
 
 }  // namespace engine

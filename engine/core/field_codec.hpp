@@ -12,6 +12,7 @@
 #include "engine/core/json_text.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/named_member.hpp"
 #include "engine/core/registry.hpp"
 
 namespace engine {
@@ -338,6 +339,11 @@ class RecordRegistrar {
         RecordFields<R>::fields.push_back(std::move(f));
         desc().fields.emplace_back(name, FieldCodec<V>::kind());
         return *this;
+    }
+    // HC_FIELD(member): the member of R that the picker names, under the member's own name.
+    template <detail::member_picker<R> P>
+    RecordRegistrar& field(std::string name, P pick) {
+        return field(std::move(name), pick(static_cast<R*>(nullptr)));
     }
 
   private:

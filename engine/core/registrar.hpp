@@ -4,9 +4,9 @@
 //
 //   void register_gamecontroller() {
 //       register_component<gamecontroller>("gamecontroller")
-//           .field("coins", &gamecontroller::coins)
-//           .op("pause", &gamecontroller::pause)
-//           .op("PauseMenuButton", &gamecontroller::PauseMenuButton);
+//           .HC_FIELD(coins)
+//           .HC_OP(pause)
+//           .HC_OP(PauseMenuButton);
 //   }
 //
 // The steps a type has (update(), start(), ...) are found here, at compile time, so the frame loop
@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "engine/core/field_codec.hpp"
+#include "engine/core/named_member.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/step_checks.hpp"
 #include "engine/core/world.hpp"
@@ -166,6 +167,11 @@ class Registrar {
         };
         return field_info(std::move(f));
     }
+    // HC_FIELD(member): the member of T that the picker names, under the member's own name.
+    template <detail::member_picker<T> P>
+    Registrar& field(std::string name, P pick) {
+        return field(std::move(name), pick(static_cast<T*>(nullptr)));
+    }
 
     // A field with its own reader and writer (a switch kept by the component itself, say).
     // Registering again replaces the field of that name rather than adding a second one.
@@ -177,6 +183,12 @@ class Registrar {
             }
         t_.fields.push_back(std::move(f));
         return *this;
+    }
+
+    // HC_OP(member): the operation of T that the picker names, under the member's own name.
+    template <detail::member_picker<T> P>
+    Registrar& op(std::string name, P pick) {
+        return op(std::move(name), pick(static_cast<T*>(nullptr)));
     }
 
     template <class F>

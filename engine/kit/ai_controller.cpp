@@ -248,24 +248,24 @@ void register_ai_controller() {
                                                                 {"dead", ai_controller::State::dead}});
     auto r = register_component<ai_controller>("ai_controller");
     add_character_fields(r)
-        .field("max_detect_distance", &ai_controller::max_detect_distance)
-        .field("min_detect_distance", &ai_controller::min_detect_distance)
-        .field("field_of_view", &ai_controller::field_of_view)
-        .field("lose_target_distance", &ai_controller::lose_target_distance)
-        .field("target_tag", &ai_controller::target_tag)
-        .field("eye_height", &ai_controller::eye_height)
-        .field("walk_speed", &ai_controller::walk_speed)
-        .field("chase_speed", &ai_controller::chase_speed)
-        .field("attack_distance", &ai_controller::attack_distance)
-        .field("attack_interval", &ai_controller::attack_interval)
-        .field("attack_hit_delay", &ai_controller::attack_hit_delay)
-        .field("attack_damage", &ai_controller::attack_damage)
-        .field("use_hit_volumes", &ai_controller::use_hit_volumes)
-        .field("waypoint_radius", &ai_controller::waypoint_radius)
-        .field("waypoints", &ai_controller::waypoints)
-        .field("state", &ai_controller::state)
-        .field("current_target", &ai_controller::current_target)
-        .field("current_waypoint", &ai_controller::current_waypoint);
+        .HC_FIELD(max_detect_distance)
+        .HC_FIELD(min_detect_distance)
+        .HC_FIELD(field_of_view)
+        .HC_FIELD(lose_target_distance)
+        .HC_FIELD(target_tag)
+        .HC_FIELD(eye_height)
+        .HC_FIELD(walk_speed)
+        .HC_FIELD(chase_speed)
+        .HC_FIELD(attack_distance)
+        .HC_FIELD(attack_interval)
+        .HC_FIELD(attack_hit_delay)
+        .HC_FIELD(attack_damage)
+        .HC_FIELD(use_hit_volumes)
+        .HC_FIELD(waypoint_radius)
+        .HC_FIELD(waypoints)
+        .HC_FIELD(state)
+        .HC_FIELD(current_target)
+        .HC_FIELD(current_waypoint);
 }
 
 }  // namespace engine

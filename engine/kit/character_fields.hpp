@@ -8,17 +8,17 @@ namespace engine {
 
 template <class T>
 Registrar<T>& add_character_fields(Registrar<T>& r) {
-    return r.field("max_health", &character::max_health)
-        .field("current_health", &character::current_health)
-        .field("max_stamina", &character::max_stamina)
-        .field("current_stamina", &character::current_stamina)
-        .field("stamina_recovery", &character::stamina_recovery)
-        .field("is_blocking", &character::is_blocking)
-        .field("is_dead", &character::is_dead)
-        .field("on_receive_damage", &character::on_receive_damage)
-        .field("on_dead", &character::on_dead)
-        .op("change_health", &character::change_health)
-        .op("reset_health", &character::reset_health);
+    return r.HC_FIELD(max_health)
+        .HC_FIELD(current_health)
+        .HC_FIELD(max_stamina)
+        .HC_FIELD(current_stamina)
+        .HC_FIELD(stamina_recovery)
+        .HC_FIELD(is_blocking)
+        .HC_FIELD(is_dead)
+        .HC_FIELD(on_receive_damage)
+        .HC_FIELD(on_dead)
+        .HC_OP(change_health)
+        .HC_OP(reset_health);
 }
 
 }  // namespace engine

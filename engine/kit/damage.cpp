@@ -37,18 +37,18 @@ bool is_part_of(const GameObject& part, const GameObject& whole) {
 
 void register_damage_record() {
     register_record<Damage>("Damage")
-        .field("damage_value", &Damage::damage_value)
-        .field("stamina_block_cost", &Damage::stamina_block_cost)
-        .field("stamina_recovery_delay", &Damage::stamina_recovery_delay)
-        .field("ignore_defence", &Damage::ignore_defence)
-        .field("active_ragdoll", &Damage::active_ragdoll)
-        .field("sender", &Damage::sender)
-        .field("hit_position", &Damage::hit_position)
-        .field("hit_reaction", &Damage::hit_reaction)
-        .field("attack_id", &Damage::attack_id)
-        .field("reaction_id", &Damage::reaction_id)
-        .field("recoil_id", &Damage::recoil_id)
-        .field("attack_name", &Damage::attack_name);
+        .HC_FIELD(damage_value)
+        .HC_FIELD(stamina_block_cost)
+        .HC_FIELD(stamina_recovery_delay)
+        .HC_FIELD(ignore_defence)
+        .HC_FIELD(active_ragdoll)
+        .HC_FIELD(sender)
+        .HC_FIELD(hit_position)
+        .HC_FIELD(hit_reaction)
+        .HC_FIELD(attack_id)
+        .HC_FIELD(reaction_id)
+        .HC_FIELD(recoil_id)
+        .HC_FIELD(attack_name);
 }
 
 }  // namespace engine

@@ -18,10 +18,7 @@ void hide_after::hide() {
 }
 
 void register_hide_after() {
-    register_component<hide_after>("hide_after")
-        .field("seconds", &hide_after::seconds)
-        .field("destroy_object", &hide_after::destroy_object)
-        .op("hide", &hide_after::hide);
+    register_component<hide_after>("hide_after").HC_FIELD(seconds).HC_FIELD(destroy_object).HC_OP(hide);
 }
 
 }  // namespace engine

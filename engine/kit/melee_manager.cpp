@@ -94,20 +94,20 @@ void melee_hit_box::on_trigger_enter(Collider& other) {
 
 void register_melee_manager() {
     register_component<melee_manager>("melee_manager")
-        .field("attack_id", &melee_manager::attack_id)
-        .field("weak_damage", &melee_manager::weak_damage)
-        .field("strong_damage", &melee_manager::strong_damage)
-        .field("weak_stamina_cost", &melee_manager::weak_stamina_cost)
-        .field("strong_stamina_cost", &melee_manager::strong_stamina_cost)
-        .field("stamina_recovery_delay", &melee_manager::stamina_recovery_delay)
-        .field("attack_duration", &melee_manager::attack_duration)
-        .field("reaction_id", &melee_manager::reaction_id)
-        .field("hit_volumes", &melee_manager::hit_volumes)
-        .op("hit_volume_on", &melee_manager::hit_volume_on)
-        .op("hit_volume_off", &melee_manager::hit_volume_off)
-        .op("hit_volumes_on", &melee_manager::hit_volumes_on)
-        .op("hit_volumes_off", &melee_manager::hit_volumes_off)
-        .op("attack_end", &melee_manager::attack_end);
+        .HC_FIELD(attack_id)
+        .HC_FIELD(weak_damage)
+        .HC_FIELD(strong_damage)
+        .HC_FIELD(weak_stamina_cost)
+        .HC_FIELD(strong_stamina_cost)
+        .HC_FIELD(stamina_recovery_delay)
+        .HC_FIELD(attack_duration)
+        .HC_FIELD(reaction_id)
+        .HC_FIELD(hit_volumes)
+        .HC_OP(hit_volume_on)
+        .HC_OP(hit_volume_off)
+        .HC_OP(hit_volumes_on)
+        .HC_OP(hit_volumes_off)
+        .HC_OP(attack_end);
 }
 
 void register_melee_hit_box() {

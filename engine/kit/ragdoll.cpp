@@ -237,15 +237,15 @@ void ragdoll::build_humanoid() {
 
 void register_ragdoll() {
     register_component<ragdoll>("ragdoll")
-        .field("limp_on_death", &ragdoll::limp_on_death)
-        .field("build_on_awake", &ragdoll::build_on_awake)
-        .field("total_mass", &ragdoll::total_mass)
-        .field("impact_sound_speed", &ragdoll::impact_sound_speed)
-        .field("impact_sound", &ragdoll::impact_sound)
-        .field("on_limp", &ragdoll::on_limp)
-        .op("go_limp", &ragdoll::go_limp)
-        .op("go_animated", &ragdoll::go_animated)
-        .op("build_humanoid", &ragdoll::build_humanoid);
+        .HC_FIELD(limp_on_death)
+        .HC_FIELD(build_on_awake)
+        .HC_FIELD(total_mass)
+        .HC_FIELD(impact_sound_speed)
+        .HC_FIELD(impact_sound)
+        .HC_FIELD(on_limp)
+        .HC_OP(go_limp)
+        .HC_OP(go_animated)
+        .HC_OP(build_humanoid);
 }
 
 }  // namespace engine

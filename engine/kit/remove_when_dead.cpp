@@ -16,9 +16,9 @@ void remove_when_dead::remove() {
 
 void register_remove_when_dead() {
     register_component<remove_when_dead>("remove_when_dead")
-        .field("seconds", &remove_when_dead::seconds)
-        .op("remove_later", &remove_when_dead::remove_later)
-        .op("remove", &remove_when_dead::remove);
+        .HC_FIELD(seconds)
+        .HC_OP(remove_later)
+        .HC_OP(remove);
 }
 
 }  // namespace engine

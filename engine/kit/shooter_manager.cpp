@@ -118,13 +118,13 @@ void shooter_manager::hit(shooter_weapon& w, Vec3 origin, Vec3 direction) {
 
 void register_shooter_manager() {
     register_component<shooter_manager>("shooter_manager")
-        .field("right_hand", &shooter_manager::right_hand)
-        .field("hip_fire", &shooter_manager::hip_fire)
-        .field("auto_reload", &shooter_manager::auto_reload)
-        .field("is_aiming", &shooter_manager::is_aiming)
-        .op("equip", &shooter_manager::equip)
-        .op("unequip", &shooter_manager::unequip)
-        .op("reload", &shooter_manager::reload);
+        .HC_FIELD(right_hand)
+        .HC_FIELD(hip_fire)
+        .HC_FIELD(auto_reload)
+        .HC_FIELD(is_aiming)
+        .HC_OP(equip)
+        .HC_OP(unequip)
+        .HC_OP(reload);
 }
 
 }  // namespace engine

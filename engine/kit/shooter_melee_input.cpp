@@ -179,13 +179,13 @@ std::string_view shooter_melee_input::default_camera_state() const {
 void register_shooter_melee_input() {
     auto r = register_component<shooter_melee_input>("shooter_melee_input");
     add_third_person_input_fields(r)
-        .field("shooter", &shooter_melee_input::shooter)
-        .field("melee", &shooter_melee_input::melee)
-        .field("shot_button", &shooter_melee_input::shot_button)
-        .field("aim_button", &shooter_melee_input::aim_button)
-        .field("reload_button", &shooter_melee_input::reload_button)
-        .field("weak_attack_button", &shooter_melee_input::weak_attack_button)
-        .field("strong_attack_button", &shooter_melee_input::strong_attack_button);
+        .HC_FIELD(shooter)
+        .HC_FIELD(melee)
+        .HC_FIELD(shot_button)
+        .HC_FIELD(aim_button)
+        .HC_FIELD(reload_button)
+        .HC_FIELD(weak_attack_button)
+        .HC_FIELD(strong_attack_button);
 }
 
 }  // namespace engine

@@ -11,18 +11,18 @@ GameObject& shooter_weapon::muzzle_object() const {
 
 void register_shooter_weapon() {
     register_component<shooter_weapon>("shooter_weapon")
-        .field("damage", &shooter_weapon::damage)
-        .field("range", &shooter_weapon::range)
-        .field("shot_interval", &shooter_weapon::shot_interval)
-        .field("automatic", &shooter_weapon::automatic)
-        .field("clip_size", &shooter_weapon::clip_size)
-        .field("ammo", &shooter_weapon::ammo)
-        .field("reserve_ammo", &shooter_weapon::reserve_ammo)
-        .field("reload_time", &shooter_weapon::reload_time)
-        .field("impact_force", &shooter_weapon::impact_force)
-        .field("hit_layers", &shooter_weapon::hit_layers)
-        .field("muzzle", &shooter_weapon::muzzle)
-        .field("on_shot", &shooter_weapon::on_shot);
+        .HC_FIELD(damage)
+        .HC_FIELD(range)
+        .HC_FIELD(shot_interval)
+        .HC_FIELD(automatic)
+        .HC_FIELD(clip_size)
+        .HC_FIELD(ammo)
+        .HC_FIELD(reserve_ammo)
+        .HC_FIELD(reload_time)
+        .HC_FIELD(impact_force)
+        .HC_FIELD(hit_layers)
+        .HC_FIELD(muzzle)
+        .HC_FIELD(on_shot);
 }
 
 }  // namespace engine

@@ -107,24 +107,24 @@ void third_person_camera::place(float dt) {
 
 void register_third_person_camera() {
     register_record<camera_state_values>("camera_state")
-        .field("name", &camera_state_values::name)
-        .field("distance", &camera_state_values::distance)
-        .field("height", &camera_state_values::height)
-        .field("right", &camera_state_values::right)
-        .field("fov", &camera_state_values::fov)
-        .field("min_pitch", &camera_state_values::min_pitch)
-        .field("max_pitch", &camera_state_values::max_pitch);
+        .HC_FIELD(name)
+        .HC_FIELD(distance)
+        .HC_FIELD(height)
+        .HC_FIELD(right)
+        .HC_FIELD(fov)
+        .HC_FIELD(min_pitch)
+        .HC_FIELD(max_pitch);
     register_component<third_person_camera>("third_person_camera")
-        .field("target", &third_person_camera::target)
-        .field("states", &third_person_camera::states)
-        .field("current_state", &third_person_camera::current_state)
-        .field("look_speed", &third_person_camera::look_speed)
-        .field("blend_speed", &third_person_camera::blend_speed)
-        .field("follow_speed", &third_person_camera::follow_speed)
-        .field("clip_layers", &third_person_camera::clip_layers)
-        .field("yaw", &third_person_camera::yaw)
-        .field("pitch", &third_person_camera::pitch)
-        .op("change_state", &third_person_camera::change_state);
+        .HC_FIELD(target)
+        .HC_FIELD(states)
+        .HC_FIELD(current_state)
+        .HC_FIELD(look_speed)
+        .HC_FIELD(blend_speed)
+        .HC_FIELD(follow_speed)
+        .HC_FIELD(clip_layers)
+        .HC_FIELD(yaw)
+        .HC_FIELD(pitch)
+        .HC_OP(change_state);
 }
 
 }  // namespace engine

@@ -8,10 +8,7 @@ namespace engine {
 
 template <class T>
 Registrar<T>& add_third_person_input_fields(Registrar<T>& r) {
-    return r.field("lock_input", &third_person_input::lock_input)
-        .field("controller", &third_person_input::controller)
-        .field("camera", &third_person_input::camera)
-        .field("custom_camera_state", &third_person_input::custom_camera_state);
+    return r.HC_FIELD(lock_input).HC_FIELD(controller).HC_FIELD(camera).HC_FIELD(custom_camera_state);
 }
 
 }  // namespace engine

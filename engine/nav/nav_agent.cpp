@@ -98,20 +98,20 @@ void nav_agent::on_destroy() {
 
 void register_nav_agent() {
     register_component<nav_agent>("nav_agent")
-        .field("speed", &nav_agent::speed)
-        .field("acceleration", &nav_agent::acceleration)
-        .field("angular_speed", &nav_agent::angular_speed)
-        .field("stopping_distance", &nav_agent::stopping_distance)
-        .field("radius", &nav_agent::radius)
-        .field("height", &nav_agent::height)
-        .field("avoidance", &nav_agent::avoidance)
+        .HC_FIELD(speed)
+        .HC_FIELD(acceleration)
+        .HC_FIELD(angular_speed)
+        .HC_FIELD(stopping_distance)
+        .HC_FIELD(radius)
+        .HC_FIELD(height)
+        .HC_FIELD(avoidance)
         .op("set_destination", overload<GameObject*>(&nav_agent::set_destination))
         .op("warp", overload<GameObject*>(&nav_agent::warp))
-        .op("stop", &nav_agent::stop)
-        .op("set_speed", &nav_agent::set_speed)
-        .op("set_acceleration", &nav_agent::set_acceleration)
-        .op("set_angular_speed", &nav_agent::set_angular_speed)
-        .op("set_stopping_distance", &nav_agent::set_stopping_distance);
+        .HC_OP(stop)
+        .HC_OP(set_speed)
+        .HC_OP(set_acceleration)
+        .HC_OP(set_angular_speed)
+        .HC_OP(set_stopping_distance);
 }
 
 }  // namespace engine

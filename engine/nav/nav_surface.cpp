@@ -57,15 +57,11 @@ void nav_obstacle::on_destroy() {
 }
 
 void register_nav_surface() {
-    register_component<nav_surface>("nav_surface")
-        .field("center", &nav_surface::center)
-        .field("size", &nav_surface::size);
+    register_component<nav_surface>("nav_surface").HC_FIELD(center).HC_FIELD(size);
 }
 
 void register_nav_obstacle() {
-    register_component<nav_obstacle>("nav_obstacle")
-        .field("center", &nav_obstacle::center)
-        .field("size", &nav_obstacle::size);
+    register_component<nav_obstacle>("nav_obstacle").HC_FIELD(center).HC_FIELD(size);
 }
 
 }  // namespace engine

@@ -89,11 +89,11 @@ void body::on_destroy() {
 
 void register_body() {
     register_component<body>("body")
-        .field("mass", &body::mass)
-        .field("drag", &body::drag)
-        .field("kinematic", &body::kinematic)
-        .field("use_gravity", &body::use_gravity)
-        .field("freeze_rotation", &body::freeze_rotation);
+        .HC_FIELD(mass)
+        .HC_FIELD(drag)
+        .HC_FIELD(kinematic)
+        .HC_FIELD(use_gravity)
+        .HC_FIELD(freeze_rotation);
 }
 
 }  // namespace engine

@@ -31,9 +31,7 @@ physics::Shape capsule_collider::shape() const {
 
 void register_capsule_collider() {
     auto r = register_component<capsule_collider>("capsule_collider");
-    r.field("radius", &capsule_collider::radius)
-        .field("height", &capsule_collider::height)
-        .field("axis", &capsule_collider::axis);
+    r.HC_FIELD(radius).HC_FIELD(height).HC_FIELD(axis);
     physics::detail::add_collider_fields(r);
 }
 

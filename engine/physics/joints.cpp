@@ -202,23 +202,20 @@ namespace {
 
 template <class T>
 Registrar<T>& joint_fields(Registrar<T>& r) {
-    return r.field("connected_body", &joint::connected_body)
-        .field("anchor", &joint::anchor)
-        .field("axis", &joint::axis)
-        .field("secondary_axis", &joint::secondary_axis)
-        .field("enable_collision", &joint::enable_collision);
+    return r.HC_FIELD(connected_body)
+        .HC_FIELD(anchor)
+        .HC_FIELD(axis)
+        .HC_FIELD(secondary_axis)
+        .HC_FIELD(enable_collision);
 }
 
 }  // namespace
 
 void register_joints() {
     auto h = register_component<hinge_joint>("hinge_joint");
-    joint_fields(h).field("min_angle", &hinge_joint::min_angle).field("max_angle", &hinge_joint::max_angle);
+    joint_fields(h).HC_FIELD(min_angle).HC_FIELD(max_angle);
     auto c = register_component<cone_joint>("cone_joint");
-    joint_fields(c)
-        .field("swing_limit", &cone_joint::swing_limit)
-        .field("swing_limit_2", &cone_joint::swing_limit_2)
-        .field("twist_limit", &cone_joint::twist_limit);
+    joint_fields(c).HC_FIELD(swing_limit).HC_FIELD(swing_limit_2).HC_FIELD(twist_limit);
 }
 
 }  // namespace engine

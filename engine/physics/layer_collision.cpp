@@ -12,9 +12,9 @@ void layer_collision::awake() {
 
 void register_layer_collision() {
     register_component<layer_collision>("layer_collision")
-        .field("layer_a", &layer_collision::layer_a)
-        .field("layer_b", &layer_collision::layer_b)
-        .field("collide", &layer_collision::collide);
+        .HC_FIELD(layer_a)
+        .HC_FIELD(layer_b)
+        .HC_FIELD(collide);
 }
 
 }  // namespace engine

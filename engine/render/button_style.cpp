@@ -6,10 +6,10 @@ namespace engine {
 
 void register_button_style() {
     register_component<button_style>("button_style")
-        .field("normal_color", &button_style::normal_color)
-        .field("hover_color", &button_style::hover_color)
-        .field("pressed_color", &button_style::pressed_color)
-        .field("disabled_color", &button_style::disabled_color);
+        .HC_FIELD(normal_color)
+        .HC_FIELD(hover_color)
+        .HC_FIELD(pressed_color)
+        .HC_FIELD(disabled_color);
 }
 
 }  // namespace engine

@@ -16,11 +16,11 @@ camera* main_camera(World& world) {
 
 void register_camera() {
     register_component<camera>("camera")
-        .field("fov", &camera::fov)
+        .HC_FIELD(fov)
         .field("near", &camera::near_plane)
         .field("far", &camera::far_plane)
-        .field("clear_color", &camera::clear_color)
-        .field("sky", &camera::sky);
+        .HC_FIELD(clear_color)
+        .HC_FIELD(sky);
 }
 
 }  // namespace engine

@@ -5,10 +5,7 @@
 namespace engine {
 
 void register_canvas() {
-    register_component<canvas>("canvas")
-        .field("reference_resolution", &canvas::reference_resolution)
-        .field("match", &canvas::match)
-        .field("sort_order", &canvas::sort_order);
+    register_component<canvas>("canvas").HC_FIELD(reference_resolution).HC_FIELD(match).HC_FIELD(sort_order);
 }
 
 }  // namespace engine

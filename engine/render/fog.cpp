@@ -5,11 +5,7 @@
 namespace engine {
 
 void register_fog() {
-    register_component<fog>("fog")
-        .field("color", &fog::color)
-        .field("start", &fog::start)
-        .field("end", &fog::end)
-        .field("from_object", &fog::from_object);
+    register_component<fog>("fog").HC_FIELD(color).HC_FIELD(start).HC_FIELD(end).HC_FIELD(from_object);
 }
 
 }  // namespace engine

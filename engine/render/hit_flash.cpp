@@ -41,8 +41,8 @@ void hit_flash::apply(float strength) {
 
 void register_hit_flash() {
     register_component<hit_flash>("hit_flash")
-        .field("color", &hit_flash::color)
-        .field("seconds", &hit_flash::seconds)
+        .HC_FIELD(color)
+        .HC_FIELD(seconds)
         .op("HitFlash", &hit_flash::flash);
 }
 

@@ -10,11 +10,11 @@ void register_image_style() {
                                               {"vertical", FillMethod::vertical},
                                               {"radial", FillMethod::radial}});
     register_component<image_style>("image_style")
-        .field("color", &image_style::color)
-        .field("fill_method", &image_style::fill_method)
-        .field("fill_origin", &image_style::fill_origin)
-        .field("blocks_pointer", &image_style::blocks_pointer)
-        .field("slice_border", &image_style::slice_border);
+        .HC_FIELD(color)
+        .HC_FIELD(fill_method)
+        .HC_FIELD(fill_origin)
+        .HC_FIELD(blocks_pointer)
+        .HC_FIELD(slice_border);
 }
 
 }  // namespace engine

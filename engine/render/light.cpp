@@ -9,12 +9,12 @@ void register_light() {
         "light_kind",
         {{"directional", LightKind::directional}, {"point", LightKind::point}, {"spot", LightKind::spot}});
     register_component<light>("light")
-        .field("kind", &light::kind)
-        .field("color", &light::color)
-        .field("intensity", &light::intensity)
-        .field("range", &light::range)
-        .field("spot_angle", &light::spot_angle)
-        .field("shadows", &light::shadows);
+        .HC_FIELD(kind)
+        .HC_FIELD(color)
+        .HC_FIELD(intensity)
+        .HC_FIELD(range)
+        .HC_FIELD(spot_angle)
+        .HC_FIELD(shadows);
 }
 
 }  // namespace engine

@@ -20,13 +20,13 @@ void register_mesh_renderer() {
                                            {"cylinder", Primitive::cylinder},
                                            {"plane", Primitive::plane}});
     register_component<mesh_renderer>("mesh_renderer")
-        .field("mesh", &mesh_renderer::mesh)
-        .field("mesh_asset", &mesh_renderer::mesh_asset)
-        .field("color", &mesh_renderer::color)
-        .field("emission", &mesh_renderer::emission)
-        .field("material", &mesh_renderer::material)
-        .field("cast_shadows", &mesh_renderer::cast_shadows)
-        .field("reflectivity", &mesh_renderer::reflectivity);
+        .HC_FIELD(mesh)
+        .HC_FIELD(mesh_asset)
+        .HC_FIELD(color)
+        .HC_FIELD(emission)
+        .HC_FIELD(material)
+        .HC_FIELD(cast_shadows)
+        .HC_FIELD(reflectivity);
 }
 
 }  // namespace engine

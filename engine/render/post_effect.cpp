@@ -12,7 +12,7 @@ void register_post_effect() {
                                    {"ambient_occlusion", PostEffectKind::ambient_occlusion},
                                    {"screen_space_reflection", PostEffectKind::screen_space_reflection},
                                    {"motion_blur", PostEffectKind::motion_blur}});
-    register_component<post_effect>("post_effect").field("kind", &post_effect::kind);
+    register_component<post_effect>("post_effect").HC_FIELD(kind);
 }
 
 }  // namespace engine

@@ -6,12 +6,12 @@ namespace engine {
 
 void register_rect_transform() {
     register_component<rect_transform>("rect_transform")
-        .field("anchor_min", &rect_transform::anchor_min)
-        .field("anchor_max", &rect_transform::anchor_max)
-        .field("pivot", &rect_transform::pivot)
-        .field("position", &rect_transform::position)
-        .field("size", &rect_transform::size)
-        .field("clip_children", &rect_transform::clip_children);
+        .HC_FIELD(anchor_min)
+        .HC_FIELD(anchor_max)
+        .HC_FIELD(pivot)
+        .HC_FIELD(position)
+        .HC_FIELD(size)
+        .HC_FIELD(clip_children);
 }
 
 }  // namespace engine

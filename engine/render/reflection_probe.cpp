@@ -5,9 +5,7 @@
 namespace engine {
 
 void register_reflection_probe() {
-    register_component<reflection_probe>("reflection_probe")
-        .field("intensity", &reflection_probe::intensity)
-        .op("render_probe", &reflection_probe::render_probe);
+    register_component<reflection_probe>("reflection_probe").HC_FIELD(intensity).HC_OP(render_probe);
 }
 
 }  // namespace engine

@@ -6,10 +6,10 @@ namespace engine {
 
 void register_slider_style() {
     register_component<slider_style>("slider_style")
-        .field("fill", &slider_style::fill)
-        .field("handle", &slider_style::handle)
-        .field("handle_size", &slider_style::handle_size)
-        .field("vertical", &slider_style::vertical);
+        .HC_FIELD(fill)
+        .HC_FIELD(handle)
+        .HC_FIELD(handle_size)
+        .HC_FIELD(vertical);
 }
 
 }  // namespace engine

@@ -15,12 +15,12 @@ void register_text_style() {
                                             {"lower_center", TextAlign::lower_center},
                                             {"lower_right", TextAlign::lower_right}});
     register_component<text_style>("text_style")
-        .field("font_size", &text_style::font_size)
-        .field("color", &text_style::color)
-        .field("alignment", &text_style::alignment)
-        .field("rich_text", &text_style::rich_text)
-        .field("wrap", &text_style::wrap)
-        .field("line_spacing", &text_style::line_spacing);
+        .HC_FIELD(font_size)
+        .HC_FIELD(color)
+        .HC_FIELD(alignment)
+        .HC_FIELD(rich_text)
+        .HC_FIELD(wrap)
+        .HC_FIELD(line_spacing);
 }
 
 }  // namespace engine

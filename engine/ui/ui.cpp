@@ -16,28 +16,12 @@ void button::click() {
 }
 
 void register_ui_components() {
-    register_component<text_label>("text_label")
-        .field("text", &text_label::text)
-        .op("set_text", &text_label::set_text);
-    register_component<image>("image")
-        .field("sprite", &image::sprite)
-        .field("fill_amount", &image::fill_amount)
-        .op("set_fill_amount", &image::set_fill_amount);
-    register_component<slider>("slider")
-        .field("value", &slider::value)
-        .field("min", &slider::min)
-        .field("max", &slider::max)
-        .op("set_value", &slider::set_value);
-    register_component<scrollbar>("scrollbar")
-        .field("value", &scrollbar::value)
-        .op("set_value", &scrollbar::set_value);
-    register_component<opacity_group>("opacity_group")
-        .field("alpha", &opacity_group::alpha)
-        .op("set_alpha", &opacity_group::set_alpha);
-    register_component<button>("button")
-        .field("on_click", &button::on_click)
-        .field("interactable", &button::interactable)
-        .op("click", &button::click);
+    register_component<text_label>("text_label").HC_FIELD(text).HC_OP(set_text);
+    register_component<image>("image").HC_FIELD(sprite).HC_FIELD(fill_amount).HC_OP(set_fill_amount);
+    register_component<slider>("slider").HC_FIELD(value).HC_FIELD(min).HC_FIELD(max).HC_OP(set_value);
+    register_component<scrollbar>("scrollbar").HC_FIELD(value).HC_OP(set_value);
+    register_component<opacity_group>("opacity_group").HC_FIELD(alpha).HC_OP(set_alpha);
+    register_component<button>("button").HC_FIELD(on_click).HC_FIELD(interactable).HC_OP(click);
     register_waypoint_marker();
 }
 

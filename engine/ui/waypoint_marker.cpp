@@ -41,14 +41,14 @@ waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float mar
 
 void register_waypoint_marker() {
     register_component<waypoint_marker>("waypoint_marker")
-        .field("target", &waypoint_marker::target)
-        .field("icon", &waypoint_marker::icon)
-        .field("arrow", &waypoint_marker::arrow)
-        .field("offset", &waypoint_marker::offset)
-        .field("edge_margin", &waypoint_marker::edge_margin)
-        .field("shown", &waypoint_marker::shown)
-        .op("hide", &waypoint_marker::hide)
-        .op("show", &waypoint_marker::show);
+        .HC_FIELD(target)
+        .HC_FIELD(icon)
+        .HC_FIELD(arrow)
+        .HC_FIELD(offset)
+        .HC_FIELD(edge_margin)
+        .HC_FIELD(shown)
+        .HC_OP(hide)
+        .HC_OP(show);
 }
 
 }  // namespace engine

@@ -40,13 +40,13 @@ void AdTestingScript::NextScene() {
 
 void register_AdTestingScript() {
     engine::register_component<AdTestingScript>("AdTestingScript")
-        .op("Kiln", &AdTestingScript::Kiln)
-        .op("KilnReward", &AdTestingScript::KilnReward)
-        .op("Chartboost", &AdTestingScript::Chartboost)
-        .op("Admob", &AdTestingScript::Admob)
-        .op("HeyzapInter", &AdTestingScript::HeyzapInter)
-        .op("HeyzapVideo", &AdTestingScript::HeyzapVideo)
-        .op("NextScene", &AdTestingScript::NextScene);
+        .HC_OP(Kiln)
+        .HC_OP(KilnReward)
+        .HC_OP(Chartboost)
+        .HC_OP(Admob)
+        .HC_OP(HeyzapInter)
+        .HC_OP(HeyzapVideo)
+        .HC_OP(NextScene);
 }
 
 }  // namespace game

@@ -15,12 +15,12 @@ void AdsERInGame::start() {
 
 void register_AdsERInGame() {
     engine::register_component<AdsERInGame>("AdsERInGame")
-        .field("OnRewardGranted", &AdsERInGame::OnRewardGranted)
-        .field("OnRewardSkipped", &AdsERInGame::OnRewardSkipped)
-        .field("OnRewardUnavailable", &AdsERInGame::OnRewardUnavailable)
-        .op("RaiseRewardGranted", &AdsERInGame::RaiseRewardGranted)
-        .op("RaiseRewardSkipped", &AdsERInGame::RaiseRewardSkipped)
-        .op("RaiseRewardUnavailable", &AdsERInGame::RaiseRewardUnavailable);
+        .HC_FIELD(OnRewardGranted)
+        .HC_FIELD(OnRewardSkipped)
+        .HC_FIELD(OnRewardUnavailable)
+        .HC_OP(RaiseRewardGranted)
+        .HC_OP(RaiseRewardSkipped)
+        .HC_OP(RaiseRewardUnavailable);
 }
 
 }  // namespace game

@@ -12,12 +12,12 @@ void AdsEventResponder::RaiseRewardGranted() {
 
 void register_AdsEventResponder() {
     engine::register_component<AdsEventResponder>("AdsEventResponder")
-        .field("OnRewardGranted", &AdsEventResponder::OnRewardGranted)
-        .field("OnRewardSkipped", &AdsEventResponder::OnRewardSkipped)
-        .field("OnRewardUnavailable", &AdsEventResponder::OnRewardUnavailable)
-        .op("RaiseRewardGranted", &AdsEventResponder::RaiseRewardGranted)
-        .op("RaiseRewardSkipped", &AdsEventResponder::RaiseRewardSkipped)
-        .op("RaiseRewardUnavailable", &AdsEventResponder::RaiseRewardUnavailable);
+        .HC_FIELD(OnRewardGranted)
+        .HC_FIELD(OnRewardSkipped)
+        .HC_FIELD(OnRewardUnavailable)
+        .HC_OP(RaiseRewardGranted)
+        .HC_OP(RaiseRewardSkipped)
+        .HC_OP(RaiseRewardUnavailable);
 }
 
 }  // namespace game

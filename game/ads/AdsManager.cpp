@@ -96,17 +96,17 @@ void register_AdsManager() {
                                  {"KilnVideo", AdsManager::AdCompany::KilnVideo},
                                  {"KilnRewardVideo", AdsManager::AdCompany::KilnRewardVideo}});
     engine::register_component<AdsManager>("AdsManager")
-        .field("pauseAd", &AdsManager::pauseAd)
-        .field("gameOverAd", &AdsManager::gameOverAd)
-        .field("levelClearAd", &AdsManager::levelClearAd)
-        .field("rewardVideo", &AdsManager::rewardVideo)
-        .field("MenuAds", &AdsManager::MenuAds)
-        .field("interstitialAdScene", &AdsManager::interstitialAdScene)
-        .field("Persistent", &AdsManager::Persistent)
-        .op("ShowKilnADS", &AdsManager::ShowKilnADS)
-        .op("ShowKilnRewardVideo", &AdsManager::ShowKilnRewardVideo)
-        .op("showKiln", &AdsManager::showKiln)
-        .op("Touch", &AdsManager::Touch);
+        .HC_FIELD(pauseAd)
+        .HC_FIELD(gameOverAd)
+        .HC_FIELD(levelClearAd)
+        .HC_FIELD(rewardVideo)
+        .HC_FIELD(MenuAds)
+        .HC_FIELD(interstitialAdScene)
+        .HC_FIELD(Persistent)
+        .HC_OP(ShowKilnADS)
+        .HC_OP(ShowKilnRewardVideo)
+        .HC_OP(showKiln)
+        .HC_OP(Touch);
 }
 
 }  // namespace game

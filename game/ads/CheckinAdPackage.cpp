@@ -34,13 +34,13 @@ void CheckinAdPackage::ShowHeyzapVedio() {}
 
 void register_CheckinAdPackage() {
     engine::register_component<CheckinAdPackage>("CheckinAdPackage")
-        .op("ShowKilnAd", &CheckinAdPackage::ShowKilnAd)
-        .op("ShowKilnRewardAd", &CheckinAdPackage::ShowKilnRewardAd)
-        .op("ShowChartboost", &CheckinAdPackage::ShowChartboost)
-        .op("AdmobAd", &CheckinAdPackage::AdmobAd)
-        .op("ShowAdColony", &CheckinAdPackage::ShowAdColony)
-        .op("ShowHeyzapInter", &CheckinAdPackage::ShowHeyzapInter)
-        .op("ShowHeyzapVedio", &CheckinAdPackage::ShowHeyzapVedio);
+        .HC_OP(ShowKilnAd)
+        .HC_OP(ShowKilnRewardAd)
+        .HC_OP(ShowChartboost)
+        .HC_OP(AdmobAd)
+        .HC_OP(ShowAdColony)
+        .HC_OP(ShowHeyzapInter)
+        .HC_OP(ShowHeyzapVedio);
 }
 
 }  // namespace game

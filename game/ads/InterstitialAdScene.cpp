@@ -74,11 +74,11 @@ void InterstitialAdScene::HandleOnAdActivityDestroyed() {
 
 void register_InterstitialAdScene() {
     engine::register_component<InterstitialAdScene>("InterstitialAdScene")
-        .field("adUnitId", &InterstitialAdScene::adUnitId)
-        .field("loaded", &InterstitialAdScene::loaded)
-        .field("closed", &InterstitialAdScene::closed)
-        .op("RequestInterstitial", &InterstitialAdScene::RequestInterstitial)
-        .op("ShowInterstitial", &InterstitialAdScene::ShowInterstitial);
+        .HC_FIELD(adUnitId)
+        .HC_FIELD(loaded)
+        .HC_FIELD(closed)
+        .HC_OP(RequestInterstitial)
+        .HC_OP(ShowInterstitial);
 }
 
 }  // namespace game

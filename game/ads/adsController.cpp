@@ -20,10 +20,10 @@ void adsController::rewardVideo() {
 
 void register_adsController() {
     engine::register_component<adsController>("adsController")
-        .op("pauseAd", &adsController::pauseAd)
-        .op("levelClear", &adsController::levelClear)
-        .op("gameOver", &adsController::gameOver)
-        .op("rewardVideo", &adsController::rewardVideo);
+        .HC_OP(pauseAd)
+        .HC_OP(levelClear)
+        .HC_OP(gameOver)
+        .HC_OP(rewardVideo);
 }
 
 }  // namespace game

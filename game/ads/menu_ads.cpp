@@ -80,15 +80,15 @@ void register_menu_ads() {
                                                 {"KilnVideo", menu_ads::AdCompany::KilnVideo},
                                                 {"none", menu_ads::AdCompany::none}});
     engine::register_component<menu_ads>("menu_ads")
-        .field("AdmobInterstitial", &menu_ads::AdmobInterstitial)
-        .field("AdmobBanner", &menu_ads::AdmobBanner)
-        .field("KilnAdsId", &menu_ads::KilnAdsId)
-        .field("showBanner", &menu_ads::showBanner)
-        .field("menuAd", &menu_ads::menuAd)
-        .field("Persistent", &menu_ads::Persistent)
-        .op("ShowKilnADS", &menu_ads::ShowKilnADS)
-        .op("rewardThePlayer", &menu_ads::rewardThePlayer)
-        .op("Touch", &menu_ads::Touch);
+        .HC_FIELD(AdmobInterstitial)
+        .HC_FIELD(AdmobBanner)
+        .HC_FIELD(KilnAdsId)
+        .HC_FIELD(showBanner)
+        .HC_FIELD(menuAd)
+        .HC_FIELD(Persistent)
+        .HC_OP(ShowKilnADS)
+        .HC_OP(rewardThePlayer)
+        .HC_OP(Touch);
 }
 
 }  // namespace game

@@ -44,11 +44,11 @@ void CheckForPlayerGun::offthis() {
 
 void register_CheckForPlayerGun() {
     engine::register_component<CheckForPlayerGun>("CheckForPlayerGun")
-        .field("trigger1", &CheckForPlayerGun::trigger1)
-        .field("trigger2", &CheckForPlayerGun::trigger2)
-        .field("trigger3", &CheckForPlayerGun::trigger3)
-        .field("count", &CheckForPlayerGun::count)
-        .op("offthis", &CheckForPlayerGun::offthis);
+        .HC_FIELD(trigger1)
+        .HC_FIELD(trigger2)
+        .HC_FIELD(trigger3)
+        .HC_FIELD(count)
+        .HC_OP(offthis);
 }
 
 }  // namespace game

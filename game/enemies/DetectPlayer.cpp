@@ -19,10 +19,10 @@ void DetectPlayer::on_trigger_enter(engine::Collider& other) {
 
 void register_DetectPlayer() {
     engine::register_component<DetectPlayer>("DetectPlayer")
-        .field("enemyAI", &DetectPlayer::enemyAI)
-        .field("isMonster", &DetectPlayer::isMonster)
-        .field("healt", &DetectPlayer::healt)
-        .field("allEnemies", &DetectPlayer::allEnemies);
+        .HC_FIELD(enemyAI)
+        .HC_FIELD(isMonster)
+        .HC_FIELD(healt)
+        .HC_FIELD(allEnemies);
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ void GetDamagePlayer::on_trigger_enter(engine::Collider& other) {
 }
 
 void register_GetDamagePlayer() {
-    engine::register_component<GetDamagePlayer>("GetDamagePlayer").field("damage", &GetDamagePlayer::damage);
+    engine::register_component<GetDamagePlayer>("GetDamagePlayer").HC_FIELD(damage);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ void brute_hit_relay::receive_attack(const engine::Damage& damage, engine::GameO
 }
 
 void register_brute_hit_relay() {
-    engine::register_component<brute_hit_relay>("brute_hit_relay").field("brute", &brute_hit_relay::brute);
+    engine::register_component<brute_hit_relay>("brute_hit_relay").HC_FIELD(brute);
 }
 
 }  // namespace game

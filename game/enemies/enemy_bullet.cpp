@@ -29,9 +29,9 @@ void enemy_bullet::on_trigger_enter(engine::Collider& other) {
 
 void register_enemy_bullet() {
     engine::register_component<enemy_bullet>("enemy_bullet")
-        .field("speed", &enemy_bullet::speed)
-        .field("lifetime", &enemy_bullet::lifetime)
-        .field("friendly_tag", &enemy_bullet::friendly_tag);
+        .HC_FIELD(speed)
+        .HC_FIELD(lifetime)
+        .HC_FIELD(friendly_tag);
 }
 
 }  // namespace game

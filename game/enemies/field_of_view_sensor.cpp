@@ -80,13 +80,13 @@ void field_of_view_sensor::FindVisibleTargets() {
 
 void register_field_of_view_sensor() {
     engine::register_component<field_of_view_sensor>("field_of_view_sensor")
-        .field("viewRadius", &field_of_view_sensor::viewRadius)
-        .field("viewAngle", &field_of_view_sensor::viewAngle)
-        .field("targetMask", &field_of_view_sensor::targetMask)
-        .field("obstacleMask", &field_of_view_sensor::obstacleMask)
-        .field("refreshInterval", &field_of_view_sensor::refreshInterval)
-        .field("visibleTargets", &field_of_view_sensor::visibleTargets)
-        .op("FindVisibleTargets", &field_of_view_sensor::FindVisibleTargets);
+        .HC_FIELD(viewRadius)
+        .HC_FIELD(viewAngle)
+        .HC_FIELD(targetMask)
+        .HC_FIELD(obstacleMask)
+        .HC_FIELD(refreshInterval)
+        .HC_FIELD(visibleTargets)
+        .HC_OP(FindVisibleTargets);
 }
 
 }  // namespace game

@@ -34,10 +34,10 @@ void health_bar_fill::late_update() {
 
 void register_health_bar_fill() {
     engine::register_component<health_bar_fill>("health_bar_fill")
-        .field("slider", &health_bar_fill::slider)
-        .field("fill", &health_bar_fill::fill)
-        .field("width", &health_bar_fill::width)
-        .field("face_camera", &health_bar_fill::face_camera);
+        .HC_FIELD(slider)
+        .HC_FIELD(fill)
+        .HC_FIELD(width)
+        .HC_FIELD(face_camera);
 }
 
 }  // namespace game

@@ -174,24 +174,24 @@ engine::Routine AssetDownloader::LoadlevelWithProgress(std::string levelindex) {
 
 void register_AssetDownloader() {
     engine::register_component<AssetDownloader>("AssetDownloader")
-        .field("url2", &AssetDownloader::url2)
-        .field("loadingScreen", &AssetDownloader::loadingScreen)
-        .field("LoadingProgressPanel", &AssetDownloader::LoadingProgressPanel)
-        .field("DownloadSize", &AssetDownloader::DownloadSize)
-        .field("DownloadPercent", &AssetDownloader::DownloadPercent)
-        .field("slider", &AssetDownloader::slider)
-        .field("ErrorPanel", &AssetDownloader::ErrorPanel)
-        .field("txtDownloading", &AssetDownloader::txtDownloading)
-        .field("stop", &AssetDownloader::stop)
-        .field("ButtonClickSound", &AssetDownloader::ButtonClickSound)
-        .op("Load", &AssetDownloader::Load)
-        .op("LoadLevel", &AssetDownloader::LoadLevel)
-        .op("stopDonwloading", &AssetDownloader::stopDonwloading)
-        .op("ResumeDownload", &AssetDownloader::ResumeDownload)
-        .op("restart", &AssetDownloader::restart)
-        .op("clear", &AssetDownloader::clear)
-        .op("HomeButton", &AssetDownloader::HomeButton)
-        .op("LoadlevelWithProgress", &AssetDownloader::LoadlevelWithProgress);
+        .HC_FIELD(url2)
+        .HC_FIELD(loadingScreen)
+        .HC_FIELD(LoadingProgressPanel)
+        .HC_FIELD(DownloadSize)
+        .HC_FIELD(DownloadPercent)
+        .HC_FIELD(slider)
+        .HC_FIELD(ErrorPanel)
+        .HC_FIELD(txtDownloading)
+        .HC_FIELD(stop)
+        .HC_FIELD(ButtonClickSound)
+        .HC_OP(Load)
+        .HC_OP(LoadLevel)
+        .HC_OP(stopDonwloading)
+        .HC_OP(ResumeDownload)
+        .HC_OP(restart)
+        .HC_OP(clear)
+        .HC_OP(HomeButton)
+        .HC_OP(LoadlevelWithProgress);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ void clearAssetBundle::clear() {
 }
 
 void register_clearAssetBundle() {
-    engine::register_component<clearAssetBundle>("clearAssetBundle").op("clear", &clearAssetBundle::clear);
+    engine::register_component<clearAssetBundle>("clearAssetBundle").HC_OP(clear);
 }
 
 }  // namespace game

@@ -85,8 +85,8 @@ void show_load_failure(engine::World& world, const std::string& why) {
 
 void register_load_failure_notice() {
     engine::register_component<load_failure_notice>("load_failure_notice")
-        .field("message", &load_failure_notice::message)
-        .op("BackToMenu", &load_failure_notice::BackToMenu);
+        .HC_FIELD(message)
+        .HC_OP(BackToMenu);
 }
 
 }  // namespace game

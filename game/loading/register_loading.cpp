@@ -15,16 +15,16 @@ void register_loading_components() {
     using engine::register_component;
     register_component<isMenu>("isMenu");
     register_component<LoadGame>("LoadGame")
-        .field("levelIndex", &LoadGame::levelIndex)
-        .field("ismenu", &LoadGame::ismenu)
-        .field("LoadingScreen", &LoadGame::LoadingScreen)
-        .field("ProgressBar", &LoadGame::ProgressBar)
-        .op("LoadYourAsyncScene", &LoadGame::LoadYourAsyncScene);
-    register_component<LoadEn>("LoadEn").op("LoadYourAsyncScene", &LoadEn::LoadYourAsyncScene);
+        .HC_FIELD(levelIndex)
+        .HC_FIELD(ismenu)
+        .HC_FIELD(LoadingScreen)
+        .HC_FIELD(ProgressBar)
+        .HC_OP(LoadYourAsyncScene);
+    register_component<LoadEn>("LoadEn").HC_OP(LoadYourAsyncScene);
     register_component<openlevel>("openlevel")
-        .op("openLevelSet", &openlevel::openLevelSet)
-        .op("goToMenu", &openlevel::goToMenu)
-        .op("LoadlevelWithProgress", &openlevel::LoadlevelWithProgress);
+        .HC_OP(openLevelSet)
+        .HC_OP(goToMenu)
+        .HC_OP(LoadlevelWithProgress);
     register_AssetDownloader();
     register_clearAssetBundle();
     register_load_failure_notice();

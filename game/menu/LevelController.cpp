@@ -42,18 +42,16 @@ engine::Routine LevelController::LoadlevelWithProgress(std::string levelindex) {
 }
 
 void register_LevelController() {
-    engine::register_record<LevelDetail>("LevelDetail")
-        .field("levelIndex", &LevelDetail::levelIndex)
-        .field("imgLock", &LevelDetail::imgLock);
+    engine::register_record<LevelDetail>("LevelDetail").HC_FIELD(levelIndex).HC_FIELD(imgLock);
     engine::register_component<LevelController>("LevelController")
-        .field("levelDetail", &LevelController::levelDetail)
-        .field("mainMenuScript", &LevelController::mainMenuScript)
-        .field("isDeleteAll", &LevelController::isDeleteAll)
-        .field("ButtonClickSound", &LevelController::ButtonClickSound)
-        .field("slider", &LevelController::slider)
-        .op("LoadLevel", &LevelController::LoadLevel)
-        .op("LevelButton2", &LevelController::LevelButton2)
-        .op("LoadlevelWithProgress", &LevelController::LoadlevelWithProgress);
+        .HC_FIELD(levelDetail)
+        .HC_FIELD(mainMenuScript)
+        .HC_FIELD(isDeleteAll)
+        .HC_FIELD(ButtonClickSound)
+        .HC_FIELD(slider)
+        .HC_OP(LoadLevel)
+        .HC_OP(LevelButton2)
+        .HC_OP(LoadlevelWithProgress);
     register_LevelController_download();
 }
 

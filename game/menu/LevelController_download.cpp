@@ -76,15 +76,15 @@ engine::Routine LevelController::DownloadLevelBundle() {
 void register_LevelController_download() {
     engine::Registrar<LevelController> r(
         *engine::Registry::instance().add("LevelController", typeid(LevelController)));
-    r.field("url2", &LevelController::url2)
-        .field("LoadingProgressPanel", &LevelController::LoadingProgressPanel)
-        .field("DownloadSize", &LevelController::DownloadSize)
-        .field("DownloadPercent", &LevelController::DownloadPercent)
-        .field("ErrorPanel", &LevelController::ErrorPanel)
-        .field("stop", &LevelController::stop)
-        .op("Load", &LevelController::Load)
-        .op("unlaodAsset", &LevelController::unlaodAsset)
-        .op("DownloadLevelBundle", &LevelController::DownloadLevelBundle);
+    r.HC_FIELD(url2)
+        .HC_FIELD(LoadingProgressPanel)
+        .HC_FIELD(DownloadSize)
+        .HC_FIELD(DownloadPercent)
+        .HC_FIELD(ErrorPanel)
+        .HC_FIELD(stop)
+        .HC_OP(Load)
+        .HC_OP(unlaodAsset)
+        .HC_OP(DownloadLevelBundle);
 }
 
 }  // namespace game

@@ -12,9 +12,7 @@ void menu_panel::hide() {
 }
 
 void register_menu_panel() {
-    engine::register_component<menu_panel>("menu_panel")
-        .op("show", &menu_panel::show)
-        .op("hide", &menu_panel::hide);
+    engine::register_component<menu_panel>("menu_panel").HC_OP(show).HC_OP(hide);
 }
 
 }  // namespace game

@@ -84,39 +84,36 @@ void GoldToBuy::initialize() const {
 
 void register_store_records() {
     using engine::register_record;
-    register_record<GunSpec>("GunSpec")
-        .field("Damage", &GunSpec::Damage)
-        .field("FireRate", &GunSpec::FireRate)
-        .field("Handling", &GunSpec::Handling)
-        .field("ClipSize", &GunSpec::ClipSize);
-    register_record<Package>("Package").field("imgWeapon", &Package::imgWeapon).field("name", &Package::name);
+    register_record<GunSpec>("GunSpec").HC_FIELD(Damage).HC_FIELD(FireRate).HC_FIELD(Handling).HC_FIELD(
+        ClipSize);
+    register_record<Package>("Package").HC_FIELD(imgWeapon).HC_FIELD(name);
     register_record<WeaponsToBuy>("WeaponsToBuy")
-        .field("weaponName", &WeaponsToBuy::weaponName)
-        .field("weaponID", &WeaponsToBuy::weaponID)
-        .field("weaponGoldPrice", &WeaponsToBuy::weaponGoldPrice)
-        .field("weaponCashPrice", &WeaponsToBuy::weaponCashPrice)
-        .field("weaponImage", &WeaponsToBuy::weaponImage)
-        .field("gunSpec", &WeaponsToBuy::gunSpec)
-        .field("package", &WeaponsToBuy::package)
-        .field("Discription", &WeaponsToBuy::Discription);
+        .HC_FIELD(weaponName)
+        .HC_FIELD(weaponID)
+        .HC_FIELD(weaponGoldPrice)
+        .HC_FIELD(weaponCashPrice)
+        .HC_FIELD(weaponImage)
+        .HC_FIELD(gunSpec)
+        .HC_FIELD(package)
+        .HC_FIELD(Discription);
     register_record<MoneyToBuy>("MoneyToBuy")
-        .field("packageName", &MoneyToBuy::packageName)
-        .field("sprite", &MoneyToBuy::sprite)
-        .field("money", &MoneyToBuy::money)
-        .field("price", &MoneyToBuy::price)
-        .field("txtMoney", &MoneyToBuy::txtMoney)
-        .field("txtPrice", &MoneyToBuy::txtPrice)
-        .field("txtPackageName", &MoneyToBuy::txtPackageName)
-        .field("imgePackage", &MoneyToBuy::imgePackage);
+        .HC_FIELD(packageName)
+        .HC_FIELD(sprite)
+        .HC_FIELD(money)
+        .HC_FIELD(price)
+        .HC_FIELD(txtMoney)
+        .HC_FIELD(txtPrice)
+        .HC_FIELD(txtPackageName)
+        .HC_FIELD(imgePackage);
     register_record<GoldToBuy>("GoldToBuy")
-        .field("packageName", &GoldToBuy::packageName)
-        .field("sprite", &GoldToBuy::sprite)
-        .field("gold", &GoldToBuy::gold)
-        .field("price", &GoldToBuy::price)
-        .field("txtGold", &GoldToBuy::txtGold)
-        .field("txtPrice", &GoldToBuy::txtPrice)
-        .field("txtPackageName", &GoldToBuy::txtPackageName)
-        .field("imgePackage", &GoldToBuy::imgePackage);
+        .HC_FIELD(packageName)
+        .HC_FIELD(sprite)
+        .HC_FIELD(gold)
+        .HC_FIELD(price)
+        .HC_FIELD(txtGold)
+        .HC_FIELD(txtPrice)
+        .HC_FIELD(txtPackageName)
+        .HC_FIELD(imgePackage);
 }
 
 }  // namespace game

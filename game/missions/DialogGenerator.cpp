@@ -31,17 +31,17 @@ engine::Routine DialogGenerator::TypeText() {
 
 void register_DialogGenerator() {
     engine::register_record<DialogGenerator::Dialgues>("Dialgues")
-        .field("message", &DialogGenerator::Dialgues::message)
-        .field("delay", &DialogGenerator::Dialgues::delay)
-        .field("changeColor", &DialogGenerator::Dialgues::changeColor);
+        .HC_FIELD(message)
+        .HC_FIELD(delay)
+        .HC_FIELD(changeColor);
     engine::register_component<DialogGenerator>("DialogGenerator")
-        .field("letterPause", &DialogGenerator::letterPause)
-        .field("typeSound1", &DialogGenerator::typeSound1)
-        .field("typeSound2", &DialogGenerator::typeSound2)
-        .field("message", &DialogGenerator::message)
-        .field("textComp", &DialogGenerator::textComp)
-        .field("once", &DialogGenerator::once)
-        .op("TypeText", &DialogGenerator::TypeText);
+        .HC_FIELD(letterPause)
+        .HC_FIELD(typeSound1)
+        .HC_FIELD(typeSound2)
+        .HC_FIELD(message)
+        .HC_FIELD(textComp)
+        .HC_FIELD(once)
+        .HC_OP(TypeText);
 }
 
 }  // namespace game

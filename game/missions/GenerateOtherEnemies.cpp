@@ -21,11 +21,11 @@ void GenerateOtherEnemies::CheckAllEnemiesDeath() {
 
 void register_GenerateOtherEnemies() {
     engine::register_component<GenerateOtherEnemies>("GenerateOtherEnemies")
-        .field("enemies", &GenerateOtherEnemies::enemies)
-        .field("currentObjective", &GenerateOtherEnemies::currentObjective)
-        .field("nextEnemies", &GenerateOtherEnemies::nextEnemies)
-        .field("isFinal", &GenerateOtherEnemies::isFinal)
-        .op("CheckAllEnemiesDeath", &GenerateOtherEnemies::CheckAllEnemiesDeath);
+        .HC_FIELD(enemies)
+        .HC_FIELD(currentObjective)
+        .HC_FIELD(nextEnemies)
+        .HC_FIELD(isFinal)
+        .HC_OP(CheckAllEnemiesDeath);
 }
 
 }  // namespace game

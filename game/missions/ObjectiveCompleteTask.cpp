@@ -47,21 +47,21 @@ void ObjectiveCompleteTask::bomb() {
 void register_ObjectiveCompleteTask() {
     using O = ObjectiveCompleteTask::Objective;
     engine::register_record<O>("Objective")
-        .field("objectiveName", &O::objectiveName)
-        .field("objectiveMsg", &O::objectiveMsg)
-        .field("revertToGame", &O::revertToGame)
-        .field("currentObjective", &O::currentObjective)
-        .field("nextObjective", &O::nextObjective)
-        .field("isLastObjective", &O::isLastObjective)
-        .field("isObjectiveComplete", &O::isObjectiveComplete)
-        .field("enmeies", &O::enmeies);
+        .HC_FIELD(objectiveName)
+        .HC_FIELD(objectiveMsg)
+        .HC_FIELD(revertToGame)
+        .HC_FIELD(currentObjective)
+        .HC_FIELD(nextObjective)
+        .HC_FIELD(isLastObjective)
+        .HC_FIELD(isObjectiveComplete)
+        .HC_FIELD(enmeies);
     engine::register_component<ObjectiveCompleteTask>("ObjectiveCompleteTask")
-        .field("objectives", &ObjectiveCompleteTask::objectives)
-        .field("currentObjective", &ObjectiveCompleteTask::currentObjective)
-        .field("isBombLevel", &ObjectiveCompleteTask::isBombLevel)
-        .field("isBombLevelComplete", &ObjectiveCompleteTask::isBombLevelComplete)
-        .op("CheckAllEnemiesDeath", &ObjectiveCompleteTask::CheckAllEnemiesDeath)
-        .op("bomb", &ObjectiveCompleteTask::bomb);
+        .HC_FIELD(objectives)
+        .HC_FIELD(currentObjective)
+        .HC_FIELD(isBombLevel)
+        .HC_FIELD(isBombLevelComplete)
+        .HC_OP(CheckAllEnemiesDeath)
+        .HC_OP(bomb);
 }
 
 }  // namespace game

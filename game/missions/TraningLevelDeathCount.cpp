@@ -11,9 +11,9 @@ void TraningLevelDeathCount::CallOnDeath(int deathCount) {
 
 void register_TraningLevelDeathCount() {
     engine::register_component<TraningLevelDeathCount>("TraningLevelDeathCount")
-        .field("count", &TraningLevelDeathCount::count)
-        .field("OnDeath", &TraningLevelDeathCount::OnDeath)
-        .op("CallOnDeath", &TraningLevelDeathCount::CallOnDeath);
+        .HC_FIELD(count)
+        .HC_FIELD(OnDeath)
+        .HC_OP(CallOnDeath);
 }
 
 }  // namespace game

@@ -34,19 +34,16 @@ engine::Routine TypeMessage::TypeText(Dialogue dialog) {
 }
 
 void register_TypeMessage() {
-    engine::register_record<TypeMessage::Dialogue>("Dialogue")
-        .field("dialog", &TypeMessage::Dialogue::dialog)
-        .field("img", &TypeMessage::Dialogue::img)
-        .field("name", &TypeMessage::Dialogue::name);
+    engine::register_record<TypeMessage::Dialogue>("Dialogue").HC_FIELD(dialog).HC_FIELD(img).HC_FIELD(name);
     engine::register_component<TypeMessage>("TypeMessage")
-        .field("txtMessage", &TypeMessage::txtMessage)
-        .field("txtTalkerName", &TypeMessage::txtTalkerName)
-        .field("imgTalker", &TypeMessage::imgTalker)
-        .field("dialogues", &TypeMessage::dialogues)
-        .field("letterPause", &TypeMessage::letterPause)
-        .field("isPlay", &TypeMessage::isPlay)
-        .op("typeMsg", &TypeMessage::typeMsg)
-        .op("MyAnimationEventHandler", &TypeMessage::MyAnimationEventHandler);
+        .HC_FIELD(txtMessage)
+        .HC_FIELD(txtTalkerName)
+        .HC_FIELD(imgTalker)
+        .HC_FIELD(dialogues)
+        .HC_FIELD(letterPause)
+        .HC_FIELD(isPlay)
+        .HC_OP(typeMsg)
+        .HC_OP(MyAnimationEventHandler);
 }
 
 }  // namespace game

@@ -18,9 +18,7 @@ void nextObjetive::on_trigger_enter(engine::Collider& other) {
 }
 
 void register_nextObjetive() {
-    engine::register_component<nextObjetive>("nextObjetive")
-        .field("Ui", &nextObjetive::Ui)
-        .field("continuePanel", &nextObjetive::continuePanel);
+    engine::register_component<nextObjetive>("nextObjetive").HC_FIELD(Ui).HC_FIELD(continuePanel);
 }
 
 }  // namespace game

@@ -50,15 +50,15 @@ engine::Routine turnOffBomb::objectiveComplete() {
 
 void register_turnOffBomb() {
     engine::register_component<turnOffBomb>("turnOffBomb")
-        .field("clickButton", &turnOffBomb::clickButton)
-        .field("objective", &turnOffBomb::objective)
-        .field("cube1", &turnOffBomb::cube1)
-        .field("missionComplete", &turnOffBomb::missionComplete)
-        .field("objectiveCompleteTask", &turnOffBomb::objectiveCompleteTask)
-        .field("objectiveNotComplete", &turnOffBomb::objectiveNotComplete)
-        .op("Despose", &turnOffBomb::Despose)
-        .op("lastLevel", &turnOffBomb::lastLevel)
-        .op("objectiveComplete", &turnOffBomb::objectiveComplete);
+        .HC_FIELD(clickButton)
+        .HC_FIELD(objective)
+        .HC_FIELD(cube1)
+        .HC_FIELD(missionComplete)
+        .HC_FIELD(objectiveCompleteTask)
+        .HC_FIELD(objectiveNotComplete)
+        .HC_OP(Despose)
+        .HC_OP(lastLevel)
+        .HC_OP(objectiveComplete);
 }
 
 }  // namespace game

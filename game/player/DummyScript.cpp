@@ -5,7 +5,7 @@
 namespace game {
 
 void register_DummyScript() {
-    engine::register_component<DummyScript>("DummyScript").op("TrailsOff", &DummyScript::TrailsOff);
+    engine::register_component<DummyScript>("DummyScript").HC_OP(TrailsOff);
 }
 
 }  // namespace game

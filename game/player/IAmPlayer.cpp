@@ -32,18 +32,18 @@ void IAmPlayer::HideLeftLeg() {
 
 void register_IAmPlayer() {
     engine::register_component<IAmPlayer>("IAmPlayer")
-        .field("rightHand", &IAmPlayer::rightHand)
-        .field("leftHand", &IAmPlayer::leftHand)
-        .field("rightLeg", &IAmPlayer::rightLeg)
-        .field("leftLeg", &IAmPlayer::leftLeg)
-        .op("ShowRightHand", &IAmPlayer::ShowRightHand)
-        .op("HideRightHand", &IAmPlayer::HideRightHand)
-        .op("ShowLeftHand", &IAmPlayer::ShowLeftHand)
-        .op("HideLeftHand", &IAmPlayer::HideLeftHand)
-        .op("ShowRightLeg", &IAmPlayer::ShowRightLeg)
-        .op("HideRightLeg", &IAmPlayer::HideRightLeg)
-        .op("ShowLeftLeg", &IAmPlayer::ShowLeftLeg)
-        .op("HideLeftLeg", &IAmPlayer::HideLeftLeg);
+        .HC_FIELD(rightHand)
+        .HC_FIELD(leftHand)
+        .HC_FIELD(rightLeg)
+        .HC_FIELD(leftLeg)
+        .HC_OP(ShowRightHand)
+        .HC_OP(HideRightHand)
+        .HC_OP(ShowLeftHand)
+        .HC_OP(HideLeftHand)
+        .HC_OP(ShowRightLeg)
+        .HC_OP(HideRightLeg)
+        .HC_OP(ShowLeftLeg)
+        .HC_OP(HideLeftLeg);
 }
 
 }  // namespace game

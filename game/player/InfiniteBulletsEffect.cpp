@@ -5,8 +5,7 @@
 namespace game {
 
 void register_InfiniteBulletsEffect() {
-    engine::register_component<InfiniteBulletsEffect>("InfiniteBulletsEffect")
-        .field("hero", &InfiniteBulletsEffect::hero);
+    engine::register_component<InfiniteBulletsEffect>("InfiniteBulletsEffect").HC_FIELD(hero);
 }
 
 }  // namespace game

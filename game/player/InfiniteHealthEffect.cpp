@@ -5,8 +5,7 @@
 namespace game {
 
 void register_InfiniteHealthEffect() {
-    engine::register_component<InfiniteHealthEffect>("InfiniteHealthEffect")
-        .field("hero", &InfiniteHealthEffect::hero);
+    engine::register_component<InfiniteHealthEffect>("InfiniteHealthEffect").HC_FIELD(hero);
 }
 
 }  // namespace game

@@ -15,8 +15,8 @@ void InstantiateParticleEffect::on_enable() {
 
 void register_InstantiateParticleEffect() {
     engine::register_component<InstantiateParticleEffect>("InstantiateParticleEffect")
-        .field("particle", &InstantiateParticleEffect::particle)
-        .field("once", &InstantiateParticleEffect::once);
+        .HC_FIELD(particle)
+        .HC_FIELD(once);
 }
 
 }  // namespace game

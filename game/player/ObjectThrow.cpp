@@ -114,17 +114,17 @@ void ObjectThrow::restoreThrown() {
 
 void register_ObjectThrow() {
     engine::register_component<ObjectThrow>("ObjectThrow")
-        .field("cam", &ObjectThrow::cam)
-        .field("RaycastPos", &ObjectThrow::RaycastPos)
-        .field("mask", &ObjectThrow::mask)
-        .field("throwForce", &ObjectThrow::throwForce)
-        .field("player", &ObjectThrow::player)
-        .field("pos", &ObjectThrow::pos)
-        .field("beingCarried", &ObjectThrow::beingCarried)
-        .field("objectCarried", &ObjectThrow::objectCarried)
-        .op("ThrowButton", &ObjectThrow::ThrowButton)
-        .op("boolFalse", &ObjectThrow::boolFalse)
-        .op("restoreThrown", &ObjectThrow::restoreThrown);
+        .HC_FIELD(cam)
+        .HC_FIELD(RaycastPos)
+        .HC_FIELD(mask)
+        .HC_FIELD(throwForce)
+        .HC_FIELD(player)
+        .HC_FIELD(pos)
+        .HC_FIELD(beingCarried)
+        .HC_FIELD(objectCarried)
+        .HC_OP(ThrowButton)
+        .HC_OP(boolFalse)
+        .HC_OP(restoreThrown);
 }
 
 }  // namespace game

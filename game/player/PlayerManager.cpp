@@ -27,13 +27,13 @@ void PlayerManager::GlidingCancel() {
 
 void register_PlayerManager() {
     engine::register_component<PlayerManager>("PlayerManager")
-        .field("Player", &PlayerManager::Player)
-        .field("ThirdPersonController", &PlayerManager::ThirdPersonController)
-        .field("externalFunctions", &PlayerManager::externalFunctions)
-        .field("isPowerFull", &PlayerManager::isPowerFull)
-        .field("powerButton", &PlayerManager::powerButton)
-        .op("RagePower", &PlayerManager::RagePower)
-        .op("GlidingCancel", &PlayerManager::GlidingCancel);
+        .HC_FIELD(Player)
+        .HC_FIELD(ThirdPersonController)
+        .HC_FIELD(externalFunctions)
+        .HC_FIELD(isPowerFull)
+        .HC_FIELD(powerButton)
+        .HC_OP(RagePower)
+        .HC_OP(GlidingCancel);
 }
 
 }  // namespace game

@@ -27,13 +27,13 @@ engine::Routine PowerButton::AnimateSliderOverTime(float seconds) {
 
 void register_PowerButton() {
     engine::register_component<PowerButton>("PowerButton")
-        .field("startTime", &PowerButton::startTime)
-        .field("endTime", &PowerButton::endTime)
-        .field("slider", &PowerButton::slider)
-        .field("seconds", &PowerButton::seconds)
-        .field("playerManager", &PowerButton::playerManager)
-        .op("startFunc", &PowerButton::startFunc)
-        .op("AnimateSliderOverTime", &PowerButton::AnimateSliderOverTime);
+        .HC_FIELD(startTime)
+        .HC_FIELD(endTime)
+        .HC_FIELD(slider)
+        .HC_FIELD(seconds)
+        .HC_FIELD(playerManager)
+        .HC_OP(startFunc)
+        .HC_OP(AnimateSliderOverTime);
 }
 
 }  // namespace game

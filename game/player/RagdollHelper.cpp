@@ -181,19 +181,19 @@ void register_RagdollHelper() {
                                        {"ragdolled", RagdollHelper::RagdollState::ragdolled},
                                        {"blendToAnim", RagdollHelper::RagdollState::blendToAnim}});
     engine::register_component<RagdollHelper>("RagdollHelper")
-        .field("state", &RagdollHelper::state)
-        .field("ragdollToMecanimBlendTime", &RagdollHelper::ragdollToMecanimBlendTime)
-        .field("mecanimToGetUpTransitionTime", &RagdollHelper::mecanimToGetUpTransitionTime)
-        .field("ragdollingEndTime", &RagdollHelper::ragdollingEndTime)
-        .field("ragdolledHipPosition", &RagdollHelper::ragdolledHipPosition)
-        .field("ragdolledHeadPosition", &RagdollHelper::ragdolledHeadPosition)
-        .field("ragdolledFeetPosition", &RagdollHelper::ragdolledFeetPosition)
-        .field("anim", &RagdollHelper::anim)
-        .op("CallGetUp", &RagdollHelper::CallGetUp)
-        .op("getUp", &RagdollHelper::getUp)
-        .op("turnOn", &RagdollHelper::turnOn)
-        .op("set_ragdolled", &RagdollHelper::set_ragdolled)
-        .op("setKinematic", &RagdollHelper::setKinematic);
+        .HC_FIELD(state)
+        .HC_FIELD(ragdollToMecanimBlendTime)
+        .HC_FIELD(mecanimToGetUpTransitionTime)
+        .HC_FIELD(ragdollingEndTime)
+        .HC_FIELD(ragdolledHipPosition)
+        .HC_FIELD(ragdolledHeadPosition)
+        .HC_FIELD(ragdolledFeetPosition)
+        .HC_FIELD(anim)
+        .HC_OP(CallGetUp)
+        .HC_OP(getUp)
+        .HC_OP(turnOn)
+        .HC_OP(set_ragdolled)
+        .HC_OP(setKinematic);
 }
 
 }  // namespace game

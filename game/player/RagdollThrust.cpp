@@ -25,11 +25,11 @@ engine::Routine RagdollThrust::removeMe() {
 
 void register_RagdollThrust() {
     engine::register_component<RagdollThrust>("RagdollThrust")
-        .field("thrust", &RagdollThrust::thrust)
-        .field("rb", &RagdollThrust::rb)
-        .field("amPlayer", &RagdollThrust::amPlayer)
-        .field("isPower", &RagdollThrust::isPower)
-        .op("removeMe", &RagdollThrust::removeMe);
+        .HC_FIELD(thrust)
+        .HC_FIELD(rb)
+        .HC_FIELD(amPlayer)
+        .HC_FIELD(isPower)
+        .HC_OP(removeMe);
 }
 
 }  // namespace game

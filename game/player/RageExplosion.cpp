@@ -14,7 +14,7 @@ void RageExplosion::applyForce() {
 }
 
 void register_RageExplosion() {
-    engine::register_component<RageExplosion>("RageExplosion").op("applyForce", &RageExplosion::applyForce);
+    engine::register_component<RageExplosion>("RageExplosion").HC_OP(applyForce);
 }
 
 }  // namespace game

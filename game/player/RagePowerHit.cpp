@@ -14,10 +14,7 @@ void RagePowerHit::BlowUp() {
 }
 
 void register_RagePowerHit() {
-    engine::register_component<RagePowerHit>("RagePowerHit")
-        .field("power", &RagePowerHit::power)
-        .field("isShow", &RagePowerHit::isShow)
-        .op("BlowUp", &RagePowerHit::BlowUp);
+    engine::register_component<RagePowerHit>("RagePowerHit").HC_FIELD(power).HC_FIELD(isShow).HC_OP(BlowUp);
 }
 
 }  // namespace game

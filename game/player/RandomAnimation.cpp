@@ -19,9 +19,9 @@ void RandomAnimation::ClapHand() {
 
 void register_RandomAnimation() {
     engine::register_component<RandomAnimation>("RandomAnimation")
-        .field("animator", &RandomAnimation::animator)
-        .op("ChangeAnimation", &RandomAnimation::ChangeAnimation)
-        .op("ClapHand", &RandomAnimation::ClapHand);
+        .HC_FIELD(animator)
+        .HC_OP(ChangeAnimation)
+        .HC_OP(ClapHand);
 }
 
 }  // namespace game

@@ -15,9 +15,9 @@ void RootMotionOff::on_state_exit(std::string) {
 
 void register_RootMotionOff() {
     engine::register_component<RootMotionOff>("RootMotionOff")
-        .field("ColliderTestTime", &RootMotionOff::ColliderTestTime)
-        .op("on_state_enter", &RootMotionOff::on_state_enter)
-        .op("on_state_exit", &RootMotionOff::on_state_exit);
+        .HC_FIELD(ColliderTestTime)
+        .HC_OP(on_state_enter)
+        .HC_OP(on_state_exit);
 }
 
 }  // namespace game

@@ -29,10 +29,10 @@ void ShootingMode::update() {
 
 void register_ShootingMode() {
     engine::register_component<ShootingMode>("ShootingMode")
-        .field("ShooterManager", &ShootingMode::ShooterManager)
-        .field("ThirdPersonController", &ShootingMode::ThirdPersonController)
-        .field("lastShot", &ShootingMode::lastShot)
-        .field("FireRate", &ShootingMode::FireRate);
+        .HC_FIELD(ShooterManager)
+        .HC_FIELD(ThirdPersonController)
+        .HC_FIELD(lastShot)
+        .HC_FIELD(FireRate);
 }
 
 }  // namespace game

@@ -14,8 +14,7 @@ void StompExplosion::applyForce() {
 }
 
 void register_StompExplosion() {
-    engine::register_component<StompExplosion>("StompExplosion")
-        .op("applyForce", &StompExplosion::applyForce);
+    engine::register_component<StompExplosion>("StompExplosion").HC_OP(applyForce);
 }
 
 }  // namespace game

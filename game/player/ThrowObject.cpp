@@ -57,15 +57,15 @@ void ThrowObject::on_trigger_enter(engine::Collider&) {
 
 void register_ThrowObject() {
     engine::register_component<ThrowObject>("ThrowObject")
-        .field("player", &ThrowObject::player)
-        .field("pos", &ThrowObject::pos)
-        .field("playerCam", &ThrowObject::playerCam)
-        .field("throwForce", &ThrowObject::throwForce)
-        .field("hasPlayer", &ThrowObject::hasPlayer)
-        .field("beingCarried", &ThrowObject::beingCarried)
-        .field("soundToPlay", &ThrowObject::soundToPlay)
-        .field("audio", &ThrowObject::audio)
-        .field("touched", &ThrowObject::touched);
+        .HC_FIELD(player)
+        .HC_FIELD(pos)
+        .HC_FIELD(playerCam)
+        .HC_FIELD(throwForce)
+        .HC_FIELD(hasPlayer)
+        .HC_FIELD(beingCarried)
+        .HC_FIELD(soundToPlay)
+        .HC_FIELD(audio)
+        .HC_FIELD(touched);
 }
 
 }  // namespace game

@@ -15,9 +15,7 @@ void health_slider::late_update() {
 }
 
 void register_health_slider() {
-    engine::register_component<health_slider>("health_slider")
-        .field("character", &health_slider::character)
-        .field("slider", &health_slider::slider);
+    engine::register_component<health_slider>("health_slider").HC_FIELD(character).HC_FIELD(slider);
 }
 
 }  // namespace game

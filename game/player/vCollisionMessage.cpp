@@ -85,13 +85,13 @@ void vCollisionMessage::ResetAddDamage() {
 
 void register_vCollisionMessage() {
     engine::register_component<vCollisionMessage>("vCollisionMessage")
-        .field("ragdoll", &vCollisionMessage::ragdoll)
-        .field("inAddDamage", &vCollisionMessage::inAddDamage)
-        .field("damageMultiplier", &vCollisionMessage::damageMultiplier)
-        .field("shooterAIDamage", &vCollisionMessage::shooterAIDamage)
-        .field("healthdamage", &vCollisionMessage::healthdamage)
-        .field("iChar", &vCollisionMessage::iChar)
-        .op("ResetAddDamage", &vCollisionMessage::ResetAddDamage);
+        .HC_FIELD(ragdoll)
+        .HC_FIELD(inAddDamage)
+        .HC_FIELD(damageMultiplier)
+        .HC_FIELD(shooterAIDamage)
+        .HC_FIELD(healthdamage)
+        .HC_FIELD(iChar)
+        .HC_OP(ResetAddDamage);
 }
 
 }  // namespace game

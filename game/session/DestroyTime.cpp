@@ -13,7 +13,7 @@ void DestroyTime::Destroy() {
 }
 
 void register_DestroyTime() {
-    engine::register_component<DestroyTime>("DestroyTime").op("Destroy", &DestroyTime::Destroy);
+    engine::register_component<DestroyTime>("DestroyTime").HC_OP(Destroy);
 }
 
 }  // namespace game

@@ -99,13 +99,13 @@ void MissionCompleteController::unload_bundles() {
 
 void register_MissionCompleteController() {
     engine::register_component<MissionCompleteController>("MissionCompleteController")
-        .field("assetBundle", &MissionCompleteController::assetBundle)
-        .field("LoadingScreen", &MissionCompleteController::LoadingScreen)
-        .field("ProgressBar", &MissionCompleteController::ProgressBar)
-        .op("nextLevel", &MissionCompleteController::nextLevel)
-        .op("restartLevel", &MissionCompleteController::restartLevel)
-        .op("home", &MissionCompleteController::home)
-        .op("LoadYourAsyncScene", &MissionCompleteController::LoadYourAsyncScene);
+        .HC_FIELD(assetBundle)
+        .HC_FIELD(LoadingScreen)
+        .HC_FIELD(ProgressBar)
+        .HC_OP(nextLevel)
+        .HC_OP(restartLevel)
+        .HC_OP(home)
+        .HC_OP(LoadYourAsyncScene);
 }
 
 }  // namespace game

@@ -47,15 +47,15 @@ void UIController::callMissionComplete() {
 
 void register_UIController() {
     engine::register_component<UIController>("UIController")
-        .field("panelPlay", &UIController::panelPlay)
-        .field("panelPuase", &UIController::panelPuase)
-        .field("panelGameOver", &UIController::panelGameOver)
-        .field("panelMissionComplete", &UIController::panelMissionComplete)
-        .field("isPause", &UIController::isPause)
-        .op("callGamePlay", &UIController::callGamePlay)
-        .op("callGamePause", &UIController::callGamePause)
-        .op("callGameOver", &UIController::callGameOver)
-        .op("callMissionComplete", &UIController::callMissionComplete);
+        .HC_FIELD(panelPlay)
+        .HC_FIELD(panelPuase)
+        .HC_FIELD(panelGameOver)
+        .HC_FIELD(panelMissionComplete)
+        .HC_FIELD(isPause)
+        .HC_OP(callGamePlay)
+        .HC_OP(callGamePause)
+        .HC_OP(callGameOver)
+        .HC_OP(callMissionComplete);
 }
 
 }  // namespace game

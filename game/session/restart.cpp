@@ -17,7 +17,7 @@ void restart::Restart() {
 }
 
 void register_restart() {
-    engine::register_component<restart>("restart").op("Restart", &restart::Restart);
+    engine::register_component<restart>("restart").HC_OP(Restart);
 }
 
 }  // namespace game

@@ -11,7 +11,7 @@ void showOthers::on_trigger_enter(engine::Collider& other) {
 }
 
 void register_showOthers() {
-    engine::register_component<showOthers>("showOthers").field("more", &showOthers::more);
+    engine::register_component<showOthers>("showOthers").HC_FIELD(more);
 }
 
 }  // namespace game

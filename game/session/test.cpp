@@ -10,7 +10,7 @@ void test::on_trigger_enter(engine::Collider& other) {
 }
 
 void register_test() {
-    engine::register_component<test>("test").field("OnPlayerEnter", &test::OnPlayerEnter);
+    engine::register_component<test>("test").HC_FIELD(OnPlayerEnter);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ void trigger::on_trigger_enter(engine::Collider& other) {
 }
 
 void register_trigger() {
-    engine::register_component<trigger>("trigger").field("OnEnter", &trigger::OnEnter);
+    engine::register_component<trigger>("trigger").HC_FIELD(OnEnter);
 }
 
 }  // namespace game

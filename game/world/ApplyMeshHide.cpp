@@ -50,10 +50,10 @@ void ApplyMeshHide::strip(engine::GameObject& o) {
 
 void register_ApplyMeshHide() {
     engine::register_component<ApplyMeshHide>("ApplyMeshHide")
-        .field("root", &ApplyMeshHide::root)
-        .field("target", &ApplyMeshHide::target)
-        .field("add", &ApplyMeshHide::add)
-        .field("remove", &ApplyMeshHide::remove);
+        .HC_FIELD(root)
+        .HC_FIELD(target)
+        .HC_FIELD(add)
+        .HC_FIELD(remove);
 }
 
 }  // namespace game

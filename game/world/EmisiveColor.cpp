@@ -50,9 +50,7 @@ void EmisiveColor::update() {
 }
 
 void register_EmisiveColor() {
-    engine::register_component<EmisiveColor>("EmisiveColor")
-        .field("mat", &EmisiveColor::mat)
-        .op("changecolor", &EmisiveColor::changecolor);
+    engine::register_component<EmisiveColor>("EmisiveColor").HC_FIELD(mat).HC_OP(changecolor);
 }
 
 }  // namespace game

@@ -17,8 +17,7 @@ void PhysicsUpdateRate::start() {
 }
 
 void register_PhysicsUpdateRate() {
-    engine::register_component<PhysicsUpdateRate>("PhysicsUpdateRate")
-        .field("updatesPerSecond", &PhysicsUpdateRate::updatesPerSecond);
+    engine::register_component<PhysicsUpdateRate>("PhysicsUpdateRate").HC_FIELD(updatesPerSecond);
 }
 
 }  // namespace game

@@ -34,7 +34,7 @@ void register_TrafficController() {
     synced_field(r, "waypointsContainer", &TrafficController::waypointsContainer);
     synced_field(r, "wheels", &TrafficController::wheels);
     synced_field(r, "isTrafficJam", &TrafficController::isTrafficJam);
-    r.field("speed", &TrafficController::speed).field("startPoint", &TrafficController::startPoint);
+    r.HC_FIELD(speed).HC_FIELD(startPoint);
 }
 
 }  // namespace game

@@ -23,9 +23,7 @@ void TrafficeJamSetting::vehiclesJam() {
 }
 
 void register_TrafficeJamSetting() {
-    engine::register_component<TrafficeJamSetting>("TrafficeJamSetting")
-        .op("setTraffic", &TrafficeJamSetting::setTraffic)
-        .op("vehiclesJam", &TrafficeJamSetting::vehiclesJam);
+    engine::register_component<TrafficeJamSetting>("TrafficeJamSetting").HC_OP(setTraffic).HC_OP(vehiclesJam);
 }
 
 }  // namespace game

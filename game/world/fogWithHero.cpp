@@ -9,7 +9,7 @@ void fogWithHero::update() {
 }
 
 void register_fogWithHero() {
-    engine::register_component<fogWithHero>("fogWithHero").field("target", &fogWithHero::target);
+    engine::register_component<fogWithHero>("fogWithHero").HC_FIELD(target);
 }
 
 }  // namespace game

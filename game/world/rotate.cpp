@@ -14,9 +14,7 @@ void rotate::update() {
 }
 
 void register_rotate() {
-    engine::register_component<rotate>("rotate")
-        .field("rotationPoint", &rotate::rotationPoint)
-        .field("rotSpeed", &rotate::rotSpeed);
+    engine::register_component<rotate>("rotate").HC_FIELD(rotationPoint).HC_FIELD(rotSpeed);
 }
 
 }  // namespace game

@@ -25,8 +25,7 @@ void view_anchor::update() {
 }
 
 void register_view_anchor() {
-    engine::register_component<view_anchor>("view_anchor")
-        .field("search_interval", &view_anchor::search_interval);
+    engine::register_component<view_anchor>("view_anchor").HC_FIELD(search_interval);
 }
 
 }  // namespace game

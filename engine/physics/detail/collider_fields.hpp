@@ -9,7 +9,7 @@ namespace engine::physics::detail {
 // switch, so scene files, the console and game code all turn the same thing on and off.
 template <class T>
 void add_collider_fields(Registrar<T>& r) {
-    r.field("center", &Collider::center).field("trigger", &Collider::trigger);
+    r.HC_FIELD(center).HC_FIELD(trigger);
     FieldInfo enabled;
     enabled.name = "enabled";
     enabled.kind = FieldCodec<bool>::kind();

@@ -54,17 +54,9 @@ class test_behaviour : public Component {
 void register_test_types() {
     register_audio_components();
     register_anim_components();
-    register_component<test_receiver>("test_receiver")
-        .op("Tick", &test_receiver::Tick)
-        .op("Wave", &test_receiver::Wave)
-        .op("Grab", &test_receiver::Grab)
-        .op("Mark", &test_receiver::Mark);
-    register_component<test_listener>("test_listener")
-        .op("Tick", &test_listener::Tick)
-        .op("Wave", &test_listener::Wave);
-    register_component<test_behaviour>("test_behaviour")
-        .op("on_state_enter", &test_behaviour::on_state_enter)
-        .op("on_state_exit", &test_behaviour::on_state_exit);
+    register_component<test_receiver>("test_receiver").HC_OP(Tick).HC_OP(Wave).HC_OP(Grab).HC_OP(Mark);
+    register_component<test_listener>("test_listener").HC_OP(Tick).HC_OP(Wave);
+    register_component<test_behaviour>("test_behaviour").HC_OP(on_state_enter).HC_OP(on_state_exit);
 }
 
 constexpr double dt = 0.05;

@@ -40,7 +40,7 @@ class PhaseRecorder : public System {
 };
 
 void register_types() {
-    register_component<Stepper>("test_stepper").field("tag", &Stepper::tag).op("Mark", &Stepper::Mark);
+    register_component<Stepper>("test_stepper").HC_FIELD(tag).HC_OP(Mark);
     register_component<Idle>("test_idle");
 }
 
@@ -240,9 +240,9 @@ class Twice : public engine::Component {
 };
 
 TEST(Registration, RunningAgainKeepsWhatOthersAddedAndAddsNoDuplicates) {
-    engine::register_component<Twice>("test_twice").field("a", &Twice::a).op("Op", &Twice::Op);
-    engine::register_component<Twice>("test_twice").field("b", &Twice::b);  // another module adds a field
-    engine::register_component<Twice>("test_twice").field("a", &Twice::a).op("Op", &Twice::Op);
+    engine::register_component<Twice>("test_twice").HC_FIELD(a).HC_OP(Op);
+    engine::register_component<Twice>("test_twice").HC_FIELD(b);  // another module adds a field
+    engine::register_component<Twice>("test_twice").HC_FIELD(a).HC_OP(Op);
     const engine::TypeInfo& t = engine::Registry::instance().type_of<Twice>();
     ASSERT_EQ(t.fields.size(), 2u);
     EXPECT_NE(t.find_field("b"), nullptr);

@@ -35,7 +35,7 @@ class Waiter : public Component {
 };
 
 void register_types() {
-    register_component<Waiter>("test_waiter").op("Call", &Waiter::Call).op("Repeat", &Waiter::Repeat);
+    register_component<Waiter>("test_waiter").HC_OP(Call).HC_OP(Repeat);
 }
 
 struct Fixture : ::testing::Test {

@@ -35,7 +35,7 @@ struct Arena : testing::Test {
         register_nav_components();
         register_anim_components();
         register_kit_components();
-        register_component<event_probe>("event_probe").op("hit", &event_probe::hit);
+        register_component<event_probe>("event_probe").HC_OP(hit);
         world.set_content(std::make_shared<DirectoryContent>(std::string(HC_TEST_DIR) + "/combat_fixtures"));
         install_modules(world);
         world.time().set_fixed_delta(0.02f);

@@ -50,17 +50,16 @@ struct Scenes : ::testing::Test {
     void SetUp() override {
         register_ui_components();
         register_component<Probe>("test_probe")
-            .field("value", &Probe::value)
-            .field("other", &Probe::other)
-            .field("label", &Probe::label)
-            .field("list", &Probe::list)
-            .field("on_go", &Probe::on_go)
-            .field("spawn", &Probe::spawn)
-            .op("Go", &Probe::Go)
-            .op("Add", &Probe::Add)
-            .op("Pick", &Probe::Pick);
-        register_component<SelfRemover>("test_self_remover")
-            .field("whole_object", &SelfRemover::whole_object);
+            .HC_FIELD(value)
+            .HC_FIELD(other)
+            .HC_FIELD(label)
+            .HC_FIELD(list)
+            .HC_FIELD(on_go)
+            .HC_FIELD(spawn)
+            .HC_OP(Go)
+            .HC_OP(Add)
+            .HC_OP(Pick);
+        register_component<SelfRemover>("test_self_remover").HC_FIELD(whole_object);
         content->files["build.json"] = R"({"scenes": ["A", "B", "Big", "Removers"]})";
         content->files["scenes/A.json"] = R"({"objects": [
             {"name": "Root", "components": [{"type": "test_probe", "value": 3,

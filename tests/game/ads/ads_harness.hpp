@@ -35,13 +35,9 @@ class bump_counter : public engine::Component {
 };
 
 inline void register_test_types() {
-    engine::register_component<plain_singleton>("plain_singleton")
-        .field("tag_value", &plain_singleton::tag_value)
-        .field("Persistent", &plain_singleton::Persistent);
-    engine::register_component<probe_singleton>("probe_singleton")
-        .field("tag_value", &probe_singleton::tag_value)
-        .field("Persistent", &probe_singleton::Persistent);
-    engine::register_component<bump_counter>("bump_counter").op("Bump", &bump_counter::Bump);
+    engine::register_component<plain_singleton>("plain_singleton").HC_FIELD(tag_value).HC_FIELD(Persistent);
+    engine::register_component<probe_singleton>("probe_singleton").HC_FIELD(tag_value).HC_FIELD(Persistent);
+    engine::register_component<bump_counter>("bump_counter").HC_OP(Bump);
 }
 
 inline engine::AdSettings quick_settings() {

@@ -141,10 +141,7 @@ struct GunCheck : Triggers {
 
     void SetUp() override {
         Triggers::SetUp();
-        register_component<event_counter>("event_counter")
-            .op("First", &event_counter::First)
-            .op("Second", &event_counter::Second)
-            .op("Third", &event_counter::Third);
+        register_component<event_counter>("event_counter").HC_OP(First).HC_OP(Second).HC_OP(Third);
         GameObject& events = object("Events");
         counter = events.add_component<event_counter>();
         // The hero's shooter manager, with a pistol under the hand when armed.

@@ -27,7 +27,7 @@ struct Yard : test_support::GameTest {
     Yard() : GameTest(std::string(HC_TEST_DIR) + "/fixtures", "Yard") {}
 
     void SetUp() override {
-        register_component<event_probe>("ranged_event_probe").op("hit", &event_probe::hit);
+        register_component<event_probe>("ranged_event_probe").HC_OP(hit);
         GameTest::SetUp();
         shooter_manager::shot_fired = false;
     }

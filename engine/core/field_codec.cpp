@@ -1,5 +1,8 @@
 #include "engine/core/field_codec.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/json_text.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -137,7 +140,7 @@ void FieldCodec<Event>::read(Event& v, const Json& j, ReadContext& ctx) {
     }
 }
 
-Json FieldCodec<Event>::write(const Event& v) {
+void FieldCodec<Event>::write(const Event& v, Json& out) {
     Json a = Json::array();
     for (const auto& b : v.bindings) {
         Json e{{"target", b.target_path},
@@ -164,7 +167,7 @@ Json FieldCodec<Event>::write(const Event& v) {
         }
         a.push_back(e);
     }
-    return a;
+    out = std::move(a);
 }
 
 void FieldCodec<TemplateRef>::read(TemplateRef& v, const Json& j, ReadContext& ctx) {

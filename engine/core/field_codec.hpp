@@ -1,15 +1,20 @@
 #pragma once
 // Reading and writing component fields as JSON, by C++ type. Included by registration code only.
-#include <cmath>
+//
+// The JSON library stays out of this header: a codec's templates only route a field to the plain
+// functions below (defined in field_codec.cpp and json_codec.cpp), which are the only code that
+// looks inside a JSON value. A codec is kind() for --describe, read(value, json, context), which
+// throws LoadError through the context, and write(value, out).
+#include <cstddef>
+#include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/core/json_text.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/named_member.hpp"
@@ -27,17 +32,71 @@ std::string read_ref_path(const Json& j, ReadContext& ctx, const TypeInfo* requi
 void read_object_ref(ObjectRef& out, const Json& j, ReadContext& ctx);
 Component* component_of_type(GameObject& o, const TypeInfo& t);
 
+// The plain readers and writers the codec templates are made of.
+namespace codec {
+
+// An integer field's bounds, as int64 for integer values and as double for whole floats (2.0).
+struct IntRange {
+    int64_t lo, hi;
+    double dlo, dhi;
+};
+template <class I>
+constexpr IntRange int_range_of() {
+    return {static_cast<int64_t>(std::numeric_limits<I>::min()),
+            static_cast<int64_t>(std::numeric_limits<I>::max()),
+            static_cast<double>(std::numeric_limits<I>::min()),
+            static_cast<double>(std::numeric_limits<I>::max())};
+}
+// Checks an int field's value against the range. True with the value in as_int for an integer,
+// false with it in as_float for a whole float, so each converts straight to the field's type.
+bool read_integer(const Json& j, ReadContext& ctx, const IntRange& range, int64_t& as_int, double& as_float);
+void write_integer(int64_t v, Json& out);
+void write_unsigned(uint64_t v, Json& out);
+// A number within +-max (the largest value of the field's floating-point type).
+double read_number(const Json& j, ReadContext& ctx, double max);
+void write_number(double v, Json& out);
+
+// Enumerations: the members by name, as int64 values.
+using EnumMembers = std::vector<std::pair<std::string, int64_t>>;
+int64_t read_enum(const Json& j, ReadContext& ctx, const std::string& type_name, const EnumMembers& members);
+void write_enum(int64_t v, const EnumMembers& members, Json& out);
+
+// A component reference {"ref": PATH, "component": TYPE}. Null stores assign(out, nullptr) at once;
+// otherwise, when applying, assign(out, component) runs once the reference resolves and returns
+// false when the component is not of the field's type.
+using AssignComponent = bool (*)(void* out, Component* c);
+void read_component_ref(void* out, AssignComponent assign, const Json& j, ReadContext& ctx);
+void write_component_ref(const Component* c, Json& out);
+
+// Lists: the length, or -1 for null (which empties the field); anything else fails.
+std::ptrdiff_t list_length(const Json& j, ReadContext& ctx);
+const Json& list_item(const Json& j, std::size_t i);
+void start_list(Json& out);
+Json& append_item(Json& list);
+
+// Records: checks j is a record of that type and calls each(state, key, value) for every member.
+using EachMember = void (*)(void* state, const std::string& key, const Json& value);
+void read_members(const Json& j, ReadContext& ctx, const std::string& type_name, EachMember each,
+                  void* state);
+void start_record(Json& out);
+Json& record_member(Json& record, const std::string& key);
+
+}  // namespace codec
+
 // Enumerations name their members in scene files.
 template <class E>
 struct EnumNames {
     static inline std::string type_name;
     static inline std::vector<std::pair<std::string, E>> members;
+    static inline codec::EnumMembers values;
 };
 
 template <class E>
 void register_enum(std::string name, std::vector<std::pair<std::string, E>> members) {
     EnumNames<E>::type_name = name;
     EnumNames<E>::members = members;
+    EnumNames<E>::values.clear();
+    for (auto& m : members) EnumNames<E>::values.emplace_back(m.first, static_cast<int64_t>(m.second));
     EnumDescription d{std::move(name), {}};
     for (auto& m : members) d.members.push_back(m.first);
     Registry::instance().enums.push_back(std::move(d));
@@ -50,7 +109,7 @@ struct RecordFields {
         std::string name;
         std::string kind;
         std::function<void(R&, const Json&, ReadContext&)> read;
-        std::function<Json(const R&)> write;
+        std::function<void(const R&, Json&)> write;
     };
     static inline std::string type_name;
     static inline std::vector<Field> fields;
@@ -67,156 +126,68 @@ concept has_codec = requires {
 template <>
 struct FieldCodec<bool> {
     static std::string kind() { return "bool"; }
-    static void read(bool& v, const Json& j, ReadContext& ctx) {
-        if (j.is_boolean())
-            v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
-            v = j.get<int64_t>() == 1;
-        else
-            ctx.fail("expected bool, got " + json_kind_name(j));
-    }
-    static Json write(const bool& v) { return v; }
+    static void read(bool& v, const Json& j, ReadContext& ctx);
+    static void write(const bool& v, Json& out);
 };
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static std::string kind() { return "int"; }
     static void read(I& v, const Json& j, ReadContext& ctx) {
-        if (j.is_number_integer()) {
-            auto x = j.get<int64_t>();
-            if (x < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-                x > static_cast<int64_t>(std::numeric_limits<I>::max()))
-                ctx.fail("integer out of range");
-            v = static_cast<I>(x);
-        } else if (j.is_number_float()) {
-            // A whole float (2.0) reads as an int; the range is checked before any conversion,
-            // which is undefined for a double outside the target type.
-            const double d = j.get<double>();
-            if (d != std::trunc(d)) ctx.fail("expected int, got float");
-            if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) &&
-                  d <= static_cast<double>(std::numeric_limits<I>::max())))
-                ctx.fail("integer out of range");
-            v = static_cast<I>(d);
-        } else {
-            ctx.fail("expected int, got " + json_kind_name(j));
-        }
+        static constexpr codec::IntRange range = codec::int_range_of<I>();
+        int64_t as_int = 0;
+        double as_float = 0;
+        if (codec::read_integer(j, ctx, range, as_int, as_float))
+            v = static_cast<I>(as_int);
+        else
+            v = static_cast<I>(as_float);
     }
-    static Json write(const I& v) { return v; }
+    static void write(const I& v, Json& out) {
+        if constexpr (std::is_signed_v<I>)
+            codec::write_integer(static_cast<int64_t>(v), out);
+        else
+            codec::write_unsigned(static_cast<uint64_t>(v), out);
+    }
 };
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static std::string kind() { return "float"; }
     static void read(F& v, const Json& j, ReadContext& ctx) {
-        if (!j.is_number()) ctx.fail("expected float, got " + json_kind_name(j));
-        const double d = j.get<double>();
-        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<F>::max())))
-            ctx.fail("number out of range for a float");
-        v = static_cast<F>(d);
+        v = static_cast<F>(codec::read_number(j, ctx, static_cast<double>(std::numeric_limits<F>::max())));
     }
-    static Json write(const F& v) { return v; }
+    static void write(const F& v, Json& out) { codec::write_number(static_cast<double>(v), out); }
 };
 
-template <>
-struct FieldCodec<std::string> {
-    static std::string kind() { return "string"; }
-    static void read(std::string& v, const Json& j, ReadContext& ctx) {
-        if (!j.is_string()) ctx.fail("expected string, got " + json_kind_name(j));
-        v = j.get<std::string>();
+// Strings, vectors, colours (a colour given as [r, g, b] keeps alpha 1), rotations (Euler degrees
+// in files), object references, templates, assets and events: defined in field_codec.cpp.
+#define HC_PLAIN_CODEC(Type, kind_name)                             \
+    template <>                                                     \
+    struct FieldCodec<Type> {                                       \
+        static std::string kind() { return kind_name; }             \
+        static void read(Type& v, const Json& j, ReadContext& ctx); \
+        static void write(const Type& v, Json& out);                \
     }
-    static Json write(const std::string& v) { return v; }
-};
-
-template <int N>
-void read_floats(float* out, const Json& j, ReadContext& ctx, int min_count) {
-    if (!j.is_array() || static_cast<int>(j.size()) < min_count || static_cast<int>(j.size()) > N)
-        ctx.fail("expected a list of " + std::to_string(min_count == N ? N : min_count) +
-                 (min_count == N ? "" : " to " + std::to_string(N)) + " numbers, got " + json_kind_name(j));
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) ctx.fail("expected a number at index " + std::to_string(i));
-        const double d = j[i].get<double>();
-        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
-            ctx.fail("number out of range for a float at index " + std::to_string(i));
-        out[i] = static_cast<float>(d);
-    }
-}
-
-template <>
-struct FieldCodec<Vec2> {
-    static std::string kind() { return "vec2"; }
-    static void read(Vec2& v, const Json& j, ReadContext& ctx) { read_floats<2>(&v.x, j, ctx, 2); }
-    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
-};
-template <>
-struct FieldCodec<Vec3> {
-    static std::string kind() { return "vec3"; }
-    static void read(Vec3& v, const Json& j, ReadContext& ctx) { read_floats<3>(&v.x, j, ctx, 3); }
-    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-};
-// Colours and other 4-vectors; a colour given as [r, g, b] keeps alpha 1.
-template <>
-struct FieldCodec<Vec4> {
-    static std::string kind() { return "color"; }
-    static void read(Vec4& v, const Json& j, ReadContext& ctx) {
-        Vec4 t(0, 0, 0, 1);
-        read_floats<4>(&t.x, j, ctx, 3);
-        v = t;
-    }
-    static Json write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
-};
-// Rotations are Euler degrees in files.
-template <>
-struct FieldCodec<Quat> {
-    static std::string kind() { return "rotation"; }
-    static void read(Quat& v, const Json& j, ReadContext& ctx) {
-        Vec3 e;
-        read_floats<3>(&e.x, j, ctx, 3);
-        v = quat_from_euler_degrees(e);
-    }
-    static Json write(const Quat& v) {
-        Vec3 e = euler_degrees_from_quat(v);
-        return Json::array({e.x, e.y, e.z});
-    }
-};
+HC_PLAIN_CODEC(std::string, "string");
+HC_PLAIN_CODEC(Vec2, "vec2");
+HC_PLAIN_CODEC(Vec3, "vec3");
+HC_PLAIN_CODEC(Vec4, "color");
+HC_PLAIN_CODEC(Quat, "rotation");
+HC_PLAIN_CODEC(ObjectRef, "object");
+HC_PLAIN_CODEC(TemplateRef, "template");
+HC_PLAIN_CODEC(AssetRef, "asset");
+HC_PLAIN_CODEC(Event, "event");
+#undef HC_PLAIN_CODEC
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string kind() { return "enum " + EnumNames<E>::type_name; }
     static void read(E& v, const Json& j, ReadContext& ctx) {
-        if (j.is_string()) {
-            for (auto& [name, value] : EnumNames<E>::members)
-                if (name == j.get<std::string>()) {
-                    v = value;
-                    return;
-                }
-            std::string names;
-            for (auto& m : EnumNames<E>::members) names += (names.empty() ? "" : ", ") + m.first;
-            ctx.fail("unknown member \"" + j.get<std::string>() + "\" of " + EnumNames<E>::type_name +
-                     " (one of " + names + ")");
-        }
-        if (j.is_number_integer()) {
-            const auto x = j.get<int64_t>();
-            for (auto& m : EnumNames<E>::members)
-                if (static_cast<int64_t>(m.second) == x) {
-                    v = m.second;
-                    return;
-                }
-            ctx.fail("no member " + std::to_string(x) + " in " + EnumNames<E>::type_name);
-        }
-        ctx.fail("expected a member name of " + EnumNames<E>::type_name + ", got " + json_kind_name(j));
+        v = static_cast<E>(codec::read_enum(j, ctx, EnumNames<E>::type_name, EnumNames<E>::values));
     }
-    static Json write(const E& v) {
-        for (auto& [name, value] : EnumNames<E>::members)
-            if (value == v) return name;
-        return static_cast<int>(v);
+    static void write(const E& v, Json& out) {
+        codec::write_enum(static_cast<int64_t>(v), EnumNames<E>::values, out);
     }
-};
-
-template <>
-struct FieldCodec<ObjectRef> {
-    static std::string kind() { return "object"; }
-    static void read(ObjectRef& v, const Json& j, ReadContext& ctx) { read_object_ref(v, j, ctx); }
-    static Json write(const ObjectRef& v) { return write_object_ref(v); }
 };
 
 template <class T>
@@ -226,78 +197,41 @@ struct FieldCodec<Handle<T>> {
                                              : "component";
     }
     static void read(Handle<T>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v = nullptr;
-            return;
+        codec::read_component_ref(&v, &assign, j, ctx);
+    }
+    static void write(const Handle<T>& v, Json& out) { codec::write_component_ref(v.get(), out); }
+
+  private:
+    static bool assign(void* out, Component* c) {
+        Handle<T>& h = *static_cast<Handle<T>*>(out);
+        if (!c) {
+            h = nullptr;
+            return true;
         }
-        if (!j.is_object() || !j.contains("component") || !j["component"].is_string())
-            ctx.fail("expected {\"ref\": PATH, \"component\": TYPE}, got " + json_kind_name(j));
-        const TypeInfo* t = Registry::instance().find(j["component"].get<std::string>());
-        if (!t) ctx.fail("unknown component type \"" + j["component"].get<std::string>() + "\"");
-        std::string path = read_ref_path(j, ctx, t);
-        if (ctx.mode != ReadContext::Mode::apply) return;
-        Handle<T>* out = &v;
-        std::string where = ctx.where();
-        auto resolve = ctx.resolve;
-        ctx.fixups.push_back([out, t, path, where, resolve]() {
-            GameObject* o = resolve(path);
-            if (!o) throw LoadError(where + ": no object at " + path);
-            Component* comp = component_of_type(*o, *t);
-            T* typed = comp ? dynamic_cast<T*>(comp) : nullptr;
-            if (!typed)
-                throw LoadError(where + ": the " + t->name + " at " + path + " is not of the field's type");
-            *out = Handle<T>(typed);
-        });
+        T* typed = dynamic_cast<T*>(c);
+        if (!typed) return false;
+        h = Handle<T>(typed);
+        return true;
     }
-    static Json write(const Handle<T>& v) {
-        if (!v) return nullptr;
-        const Component* c = v.get();
-        return Json{{"ref", c->game_object().path()}, {"component", c->type().name}};
-    }
-};
-
-template <>
-struct FieldCodec<TemplateRef> {
-    static std::string kind() { return "template"; }
-    static void read(TemplateRef& v, const Json& j, ReadContext& ctx);
-    static Json write(const TemplateRef& v) { return v.empty() ? Json(nullptr) : Json{{"template", v.name}}; }
-};
-
-template <>
-struct FieldCodec<AssetRef> {
-    static std::string kind() { return "asset"; }
-    static void read(AssetRef& v, const Json& j, ReadContext& ctx);
-    static Json write(const AssetRef& v) { return v.empty() ? Json(nullptr) : Json{{"asset", v.path}}; }
-};
-
-template <>
-struct FieldCodec<Event> {
-    static std::string kind() { return "event"; }
-    static void read(Event& v, const Json& j, ReadContext& ctx);
-    static Json write(const Event& v);
 };
 
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string kind() { return "list of " + FieldCodec<V>::kind(); }
     static void read(std::vector<V>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.clear();
-            return;
-        }
-        if (!j.is_array()) ctx.fail("expected a list, got " + json_kind_name(j));
-        // Sized once before reading so references into the elements stay valid for the fixups.
+        const std::ptrdiff_t n = codec::list_length(j, ctx);
         v.clear();
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        if (n < 0) return;
+        // Sized once before reading so references into the elements stay valid for the fixups.
+        v.resize(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < v.size(); ++i) {
             ReadContext::Scope s(ctx, std::to_string(i));
-            FieldCodec<V>::read(v[i], j[i], ctx);
+            FieldCodec<V>::read(v[i], codec::list_item(j, i), ctx);
         }
     }
-    static Json write(const std::vector<V>& v) {
-        Json a = Json::array();
-        for (const auto& e : v) a.push_back(FieldCodec<V>::write(e));
-        return a;
+    static void write(const std::vector<V>& v, Json& out) {
+        codec::start_list(out);
+        for (const auto& e : v) FieldCodec<V>::write(e, codec::append_item(out));
     }
 };
 
@@ -306,22 +240,26 @@ template <class R, class>
 struct FieldCodec {
     static std::string kind() { return "record " + RecordFields<R>::type_name; }
     static void read(R& v, const Json& j, ReadContext& ctx) {
-        if (RecordFields<R>::type_name.empty()) ctx.fail("record type is not registered");
-        if (!j.is_object())
-            ctx.fail("expected a " + RecordFields<R>::type_name + " record, got " + json_kind_name(j));
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const typename RecordFields<R>::Field* f = nullptr;
-            for (auto& candidate : RecordFields<R>::fields)
-                if (candidate.name == it.key()) f = &candidate;
-            ReadContext::Scope s(ctx, it.key());
-            if (!f) ctx.fail("unknown field of " + RecordFields<R>::type_name);
-            f->read(v, it.value(), ctx);
-        }
+        struct State {
+            R& record;
+            ReadContext& ctx;
+        } state{v, ctx};
+        codec::read_members(
+            j, ctx, RecordFields<R>::type_name,
+            [](void* p, const std::string& key, const Json& value) {
+                State& s = *static_cast<State*>(p);
+                const typename RecordFields<R>::Field* f = nullptr;
+                for (auto& candidate : RecordFields<R>::fields)
+                    if (candidate.name == key) f = &candidate;
+                ReadContext::Scope scope(s.ctx, key);
+                if (!f) s.ctx.fail("unknown field of " + RecordFields<R>::type_name);
+                f->read(s.record, value, s.ctx);
+            },
+            &state);
     }
-    static Json write(const R& v) {
-        Json o = Json::object();
-        for (auto& f : RecordFields<R>::fields) o[f.name] = f.write(v);
-        return o;
+    static void write(const R& v, Json& out) {
+        codec::start_record(out);
+        for (auto& f : RecordFields<R>::fields) f.write(v, codec::record_member(out, f.name));
     }
 };
 
@@ -335,7 +273,7 @@ class RecordRegistrar {
         f.name = name;
         f.kind = FieldCodec<V>::kind();
         f.read = [member](R& r, const Json& j, ReadContext& ctx) { FieldCodec<V>::read(r.*member, j, ctx); };
-        f.write = [member](const R& r) { return FieldCodec<V>::write(r.*member); };
+        f.write = [member](const R& r, Json& out) { FieldCodec<V>::write(r.*member, out); };
         RecordFields<R>::fields.push_back(std::move(f));
         desc().fields.emplace_back(name, FieldCodec<V>::kind());
         return *this;

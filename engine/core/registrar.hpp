@@ -162,8 +162,8 @@ class Registrar {
         f.read = [member](Component& c, const Json& j, ReadContext& ctx) {
             FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
         };
-        f.write = [member](const Component& c) {
-            return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+        f.write_to = [member](const Component& c, Json& out) {
+            FieldCodec<V>::write(static_cast<const T&>(c).*member, out);
         };
         return field_info(std::move(f));
     }

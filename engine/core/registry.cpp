@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -30,6 +31,12 @@ TypeInfo* Registry::add(std::string name, std::type_index cpp_type) {
 void unregistered_type(const char* cpp_name) {
     std::fprintf(stderr, "component type %s is used but was never registered\n", cpp_name);
     std::abort();
+}
+
+Json FieldInfo::write(const Component& c) const {
+    Json out;
+    write_to(c, out);
+    return out;
 }
 
 const FieldInfo* TypeInfo::find_field(std::string_view field) const {

@@ -45,8 +45,11 @@ struct FieldInfo {
     std::string kind;  // human-readable kind for --describe ("int", "list of object", ...)
     // Reads the field's JSON into the component (or checks it when validating); throws LoadError.
     std::function<void(Component&, const Json&, ReadContext&)> read;
-    // The field's current value as JSON (references as paths).
-    std::function<Json(const Component&)> write;
+    // Puts the field's current value in out as JSON (references as paths).
+    std::function<void(const Component&, Json& out)> write_to;
+
+    // The field's current value as JSON.
+    Json write(const Component& c) const;
 };
 
 struct OperationInfo {

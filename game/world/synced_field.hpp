@@ -17,8 +17,8 @@ void synced_field(engine::Registrar<T>& r, std::string name, V T::*member) {
         engine::FieldCodec<V>::read(t.*member, j, ctx);
         if (ctx.mode == engine::ReadContext::Mode::apply) ctx.fixups.push_back([&t] { t.changed(); });
     };
-    f.write = [member](const engine::Component& c) {
-        return engine::FieldCodec<V>::write(static_cast<const T&>(c).*member);
+    f.write_to = [member](const engine::Component& c, engine::Json& out) {
+        engine::FieldCodec<V>::write(static_cast<const T&>(c).*member, out);
     };
     r.field_info(std::move(f));
 }

@@ -18,7 +18,7 @@ void add_collider_fields(Registrar<T>& r) {
         FieldCodec<bool>::read(value, j, ctx);
         if (ctx.mode == ReadContext::Mode::apply) c.set_enabled(value);
     };
-    enabled.write = [](const Component& c) { return FieldCodec<bool>::write(c.enabled()); };
+    enabled.write_to = [](const Component& c, Json& out) { FieldCodec<bool>::write(c.enabled(), out); };
     r.field_info(std::move(enabled));
 }
 

@@ -1,10 +1,34 @@
-# hc_module(NAME DIR [DEPS targets...]): a static library from every .cpp in DIR.
+# Each module sees only its own headers and those of the modules it declares: hc_include_tree
+# makes BINARY_DIR/include/TREE/<path> a link to the source folder at <path>, and the target takes
+# that include tree instead of the repository root. A module including a header of a module it
+# does not depend on (the engine including the game, say) fails to build.
+function(hc_include_tree target scope tree rel_path)
+  set(root ${PROJECT_BINARY_DIR}/include/${tree})
+  set(link ${root}/${rel_path})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${link})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${rel_path} ${link} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# hc_module(NAME [DEPS targets...] [PRIVATE_DEPS targets...]): a static library from every .cpp in
+# the current folder, whose headers are reached by their path from the repository root.
 function(hc_module name)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  hc_include_tree(${name} PUBLIC ${name} ${rel})
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# Tests and benchmarks reach their own helpers (tests/..., bench/...) besides the headers of the
+# modules they link.
+function(hc_test_includes target)
+  hc_include_tree(${target} PRIVATE hc_tests tests)
+  hc_include_tree(${target} PRIVATE hc_tests bench)
 endfunction()
 
 # hc_test(NAME [LIBS targets...]): one GoogleTest program from every .cpp in the current folder.
@@ -23,6 +47,7 @@ function(hc_test name)
   foreach(src ${T_ALONE})
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
+  hc_test_includes(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     HC_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HC_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
@@ -36,6 +61,7 @@ endfunction()
 function(hc_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  hc_test_includes(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 

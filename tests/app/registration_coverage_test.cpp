@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Classes that only exist to be derived from: never a component of their own in a scene.
-const std::set<std::string> base_classes = {"Component", "Collider", "joint", "DistanceSwitched",
-                                            "Singleton"};
+const std::set<std::string> base_classes = {"Component",        "Collider",  "joint",
+                                            "DistanceSwitched", "Singleton", "HeroGuardEffect"};
 
 std::string unqualified(std::string name) {
     if (auto lt = name.find('<'); lt != std::string::npos) name.erase(lt);

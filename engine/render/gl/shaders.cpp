@@ -39,7 +39,7 @@ out vec3 v_add;    // highlights and emission
 #if SHADOW_MODE > 0
 uniform float u_shadow_bias;
 out vec3 v_sun;       // the shadowed sun's light
-out vec3 v_sun_spec;  // and its highlight
+out vec3 v_sun_highlight;  // and its highlight
 #endif
 #else
 out vec4 v_emission;
@@ -69,24 +69,24 @@ void main() {
     vec3 add = i_emission.rgb;
 #if SHADOW_MODE > 0
     v_sun = vec3(0.0);
-    v_sun_spec = vec3(0.0);
+    v_sun_highlight = vec3(0.0);
 #endif
     for (int i = 0; i < u_dir_count; ++i) {
         vec3 l = u_dir_direction[i].xyz;
         float ndl = max(dot(n, l), 0.0);
         vec3 h = normalize(l + view);
-        vec3 spec = u_dir_color[i].rgb * (0.15 * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
+        vec3 highlight = u_dir_color[i].rgb * (0.15 * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
 #if SHADOW_MODE > 0
         if (i == 0) {
             v_sun = u_dir_color[0].rgb * ndl;
-            v_sun_spec = spec;
+            v_sun_highlight = highlight;
             // Slope-scaled bias against self-shadowing acne (the shadow projection has w = 1).
             v_shadow.z -= u_shadow_bias * (1.0 + 3.0 * clamp(1.0 - ndl, 0.0, 1.0));
             continue;
         }
 #endif
         light += u_dir_color[i].rgb * ndl;
-        add += spec;
+        add += highlight;
     }
     v_light = light;
     v_add = add;
@@ -132,7 +132,7 @@ in vec3 v_light;
 in vec3 v_add;
 #if SHADOW_MODE > 0
 in vec3 v_sun;
-in vec3 v_sun_spec;
+in vec3 v_sun_highlight;
 #endif
 #else
 in vec4 v_emission;
@@ -195,7 +195,7 @@ void main() {
 #if SHADOW_MODE > 0
     // Shade keeps part of the sun, as bounce light would give it.
     float lit = mix(0.4, 1.0, shadow_lookup(v_shadow.xyz));
-    vec3 color = base * (v_light + v_sun * lit) + v_sun_spec * lit + v_add + glow;
+    vec3 color = base * (v_light + v_sun * lit) + v_sun_highlight * lit + v_add + glow;
 #else
     vec3 color = base * v_light + v_add + glow;
 #endif

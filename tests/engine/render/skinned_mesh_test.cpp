@@ -14,6 +14,7 @@
 #include "engine/render/gltf_mesh.hpp"
 #include "engine/render/hit_flash.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
+#include "tests/engine/render/gltf_bytes.hpp"
 #include "tests/engine/render/render_world.hpp"
 
 namespace hc_test {
@@ -21,25 +22,8 @@ namespace {
 
 using namespace engine;
 
-std::string base64(const std::vector<unsigned char>& bytes) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t v = uint32_t(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size()) v |= bytes[i + 2];
-        out += digits[(v >> 18) & 63];
-        out += digits[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? digits[v & 63] : '=';
-    }
-    return out;
-}
-
-void put(std::vector<unsigned char>& b, const void* p, size_t n) {
-    const auto* c = static_cast<const unsigned char*>(p);
-    b.insert(b.end(), c, c + n);
-}
+using gltf_test::base64;
+using gltf_test::put;
 
 // What a skinned test file holds; each field can be spoiled by a case.
 struct SkinFile {

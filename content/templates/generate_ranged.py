@@ -11,6 +11,8 @@ code. Run it again after changing anything below and commit the output.
 """
 import json
 import os
+import subprocess
+import sys
 
 import generate_thugs as thugs
 from generate_thugs import mesh, ref, skeleton, health_bar, write_json, fix_paths
@@ -294,6 +296,13 @@ def main():
             m["_EmissionColor"] = emission
         write_json(os.path.join(CONTENT, "materials", name + ".json"), m)
     write_yard()
+    # The art passes, as for the thugs: body parts, sounds and hit flashes, then the skinned bodies.
+    written = [os.path.join(HERE, n + ".json") for n in ("Gunman", "Brute", "BruteRagdoll", "Pursuer")]
+    for script in ("restyle_characters.py", "dress_characters.py"):
+        path = os.path.join(CONTENT, "..", "tools", "art", script)
+        if os.path.exists(path):
+            subprocess.run([sys.executable, path] + written + [os.path.join(CONTENT, "scenes", "EnemyYard.json")],
+                           check=True)
 
 
 if __name__ == "__main__":

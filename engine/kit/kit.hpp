@@ -9,6 +9,7 @@
 #include "engine/kit/ai_controller.hpp"
 #include "engine/kit/character.hpp"
 #include "engine/kit/damage.hpp"
+#include "engine/kit/flash_on_hit.hpp"
 #include "engine/kit/hero_controller.hpp"
 #include "engine/kit/hero_powers.hpp"
 #include "engine/kit/hide_after.hpp"

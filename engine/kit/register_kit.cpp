@@ -11,6 +11,7 @@ void register_kit_components() {
     register_remove_when_dead();
     register_damage_record();
     register_character();
+    register_flash_on_hit();
     register_shooter_weapon();
     register_shooter_manager();
     register_shooter_melee_input();

@@ -5,6 +5,7 @@
 #include "engine/core/registrar.hpp"
 #include "engine/kit/kit.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/hit_flash.hpp"
 #include "game/enemies/EnemyAI.hpp"
 #include "game/enemies/Fat.hpp"
 #include "game/enemies/ShootingAI.hpp"
@@ -42,23 +43,28 @@ void thrown_impact::on_collision_enter(const engine::Collision& collision) {
 }
 
 bool thrown_impact::strike(engine::GameObject& other) {
+    // A struck enemy lights up, whether or not its hit plays a clip that does it.
+    auto lit = [](engine::GameObject& enemy) {
+        if (auto* f = enemy.get_component<engine::hit_flash>()) f->flash();
+        return true;
+    };
     // The enemy is the object met or the nearest of its parents that fights (a bone, a hit box).
     for (engine::GameObject* o = &other; o; o = o->parent()) {
         if (EnemyAI* thug = o->get_component<EnemyAI>()) {
             if (thug->isDie) return false;
             thug->isHitByPower = true;
             thug->isHit = true;
-            return true;
+            return lit(*o);
         }
         if (ShootingAI* gunman = o->get_component<ShootingAI>()) {
             if (gunman->is_dead()) return false;
             gunman->Damage(damage);
-            return true;
+            return lit(*o);
         }
         if (Fat* brute = o->get_component<Fat>()) {
             if (brute->health <= 0) return false;
             brute->GetHit(static_cast<float>(damage));
-            return true;
+            return lit(*o);
         }
         if (auto* c = o->get_component<engine::character>()) {
             if (c->dead()) return false;
@@ -67,7 +73,7 @@ bool thrown_impact::strike(engine::GameObject& other) {
             d.ignore_defence = true;
             d.sender = engine::ObjectRef(&game_object());
             c->take_damage(d, true);
-            return true;
+            return lit(*o);
         }
     }
     return false;

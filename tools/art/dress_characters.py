@@ -2,8 +2,9 @@
 """Dresses the humanoid characters in their skinned bodies (content/models/characters.gltf, made by
 tools/art/make_characters.py): every character whose animator controller names a kind of body
 gets one child per colour of that body with a skinned_mesh_renderer bound to its own bones, and
-loses the rigid "Limb" renderers it was drawn with. Colliders, hit volumes, trails, weapons and
-every other component stay as they are; only the look changes. A character whose bones do not
+loses the rigid "Limb" renderers it was drawn with and the rigid headgear its body wears instead.
+Colliders, hit volumes, trails, weapons and every other component stay as they are; only the look
+changes. A character whose bones do not
 stand where the body was bound keeps its limbs, and is named. Running it again changes nothing.
 
     python3 tools/art/dress_characters.py [FILE.json ...]
@@ -58,11 +59,14 @@ def rest_of(character):
     return bones
 
 
-def strip_limbs(o):
+def strip_limbs(o, replaced=()):
+    """Drops the rigid limbs and the rigid headgear the body now wears (only plain renderers: a
+    part that does anything else stays)."""
     o["children"] = [c for c in o.get("children", [])
-                     if not (c["name"] == "Limb" and [x.get("type") for x in c.get("components", [])] == ["mesh_renderer"])]
+                     if not (c["name"] in ("Limb",) + tuple(replaced)
+                             and [x.get("type") for x in c.get("components", [])] == ["mesh_renderer"])]
     for c in o["children"]:
-        strip_limbs(c)
+        strip_limbs(c, replaced)
     if not o["children"]:
         del o["children"]
 
@@ -86,7 +90,7 @@ def dress(character, kind, bound, where, notes):
             renderer["material"] = {"asset": "materials/" + group}
         bodies.append({"name": "Body_" + group.split("_", 1)[1], "components": [renderer]})
     character["children"] = children + bodies  # after the bones: generators take children[0] as the Hips
-    strip_limbs(character)
+    strip_limbs(character, look.get("replaces", ()))
 
 
 def visit(o, where, notes, bound):

@@ -243,16 +243,17 @@ def hero_extra(body, s):
 def thug_extra(body, s):
     head = body.at("Head")
     hr = s["head"]
-    # A flat cap.
-    body.box("thug_jacket", (0, head[1] + hr * 2.0, 0.01), (hr * 1.9, hr * 0.35, hr * 2.1), {"Head": 1.0}, taper=0.9)
+    # A bright beanie pulled over the crown and a dark band of sunglasses: a thug reads at a glance.
+    body.box("thug_beanie", (0, head[1] + hr * 1.75, -0.005), (hr * 2.05, hr * 0.75, hr * 2.2), {"Head": 1.0}, taper=0.75)
+    body.box("thug_shades", (0, head[1] + 0.15, hr * 1.0), (hr * 1.9, 0.045, 0.03), {"Head": 1.0})
 
 
 def gunman_extra(body, s):
     head = body.at("Head")
     hr = s["head"]
-    # A brimmed hat and the coat's skirt over the thighs.
-    body.box("gunman_boots", (0, head[1] + hr * 1.85, 0), (hr * 2.8, 0.03, hr * 2.9), {"Head": 1.0})
-    body.box("gunman_boots", (0, head[1] + hr * 2.1, 0), (hr * 1.8, hr * 0.6, hr * 1.9), {"Head": 1.0}, taper=0.85)
+    # A red brimmed hat and the coat's skirt over the thighs.
+    body.box("gunman_cap", (0, head[1] + hr * 1.85, 0), (hr * 2.8, 0.03, hr * 2.9), {"Head": 1.0})
+    body.box("gunman_cap", (0, head[1] + hr * 2.1, 0), (hr * 1.8, hr * 0.6, hr * 1.9), {"Head": 1.0}, taper=0.85)
     hips = body.at("Hips")
     body.tube("gunman_coat", [
         ((0, hips[1] - 0.3, 0), s["hip"][0] * 1.2, s["hip"][1] * 1.35, {"Hips": 1.0}),
@@ -271,9 +272,9 @@ def brute_extra(body, s):
 def pursuer_extra(body, s):
     head = body.at("Head")
     hr = s["head"]
-    # A full helmet with a dark visor.
+    # A full helmet with a glowing visor.
     body.box("pursuer_helmet", (0, head[1] + hr * 1.15, -0.01), (hr * 2.25, hr * 2.3, hr * 2.3), {"Head": 1.0}, taper=0.85)
-    body.box("pursuer_gloves", (0, head[1] + hr * 1.2, hr * 1.1), (hr * 1.7, hr * 0.5, 0.03), {"Head": 1.0})
+    body.box("pursuer_visor", (0, head[1] + hr * 1.2, hr * 1.1), (hr * 1.7, hr * 0.5, 0.03), {"Head": 1.0})
 
 
 def boss_extra(body, s):
@@ -286,7 +287,8 @@ def boss_extra(body, s):
         body.box("monster_vest", (p[0], p[1] + 0.09, p[2]), (0.12, 0.16, 0.12), {"Chest": 1.0}, taper=0.15)
 
 
-# Each kind: its template (whose rest pose the body is bound to), and its look.
+# Each kind: its template (whose rest pose the body is bound to), and its look. "replaces" names the
+# rigid headgear of the template that the body's own headgear stands in for.
 KINDS = {
     "hero": {"template": "Hero", "top": "hero_suit", "bottom": "hero_red", "skin": "hero_skin", "feet": "hero_red",
              "sleeve": "hero_suit", "forearm": "hero_suit", "hands": "hero_red", "shin": "hero_suit",
@@ -299,13 +301,13 @@ KINDS = {
              "sleeve": "thug_jacket", "forearm": "thug_skin", "hands": "thug_skin", "shin": "thug_pants",
              "build": {"hip": (0.16, 0.11), "waist": (0.17, 0.12), "chest": (0.23, 0.14), "shoulder": (0.24, 0.13),
                        "neck": 0.055, "head": 0.105, "arm": 0.065, "leg": 0.08},
-             "extra": thug_extra},
+             "extra": thug_extra, "replaces": ("Beanie", "Shades")},
     "gunman": {"template": "Gunman", "top": "gunman_coat", "bottom": "gunman_pants", "skin": "gunman_skin",
                "feet": "gunman_boots", "sleeve": "gunman_coat", "forearm": "gunman_coat", "hands": "gunman_gloves",
                "shin": "gunman_pants",
                "build": {"hip": (0.15, 0.1), "waist": (0.14, 0.1), "chest": (0.19, 0.12), "shoulder": (0.2, 0.11),
                          "neck": 0.05, "head": 0.1, "arm": 0.055, "leg": 0.07},
-               "extra": gunman_extra},
+               "extra": gunman_extra, "replaces": ("Cap",)},
     "brute": {"template": "Brute", "top": "brute_vest", "bottom": "brute_pants", "skin": "brute_skin", "feet": "brute_boots",
               "sleeve": "brute_skin", "forearm": "brute_skin", "hands": "brute_skin", "shin": "brute_pants",
               "build": {"hip": (0.19, 0.14), "waist": (0.22, 0.16), "chest": (0.28, 0.18), "shoulder": (0.3, 0.16),
@@ -316,7 +318,7 @@ KINDS = {
                 "shin": "pursuer_suit",
                 "build": {"hip": (0.15, 0.1), "waist": (0.15, 0.11), "chest": (0.2, 0.14), "shoulder": (0.21, 0.12),
                           "neck": 0.05, "head": 0.1, "arm": 0.06, "leg": 0.075},
-                "extra": pursuer_extra},
+                "extra": pursuer_extra, "replaces": ("Visor",)},
     "boss": {"template": "ThugMonster", "top": "monster_vest", "bottom": "monster_pants", "skin": "monster_skin",
              "feet": "monster_skin", "sleeve": "monster_skin", "forearm": "monster_skin", "hands": "monster_skin",
              "shin": "monster_pants",

@@ -85,8 +85,10 @@ def add_event_sounds(o):
 
 
 # Characters that light up for a moment when hit: the hit clip's "HitFlash" event for the
-# enemies that play it, the damage event for the hero.
-HIT_FLASH_KINDS = ("EnemyAI", "ShootingAI", "hero_controller")
+# enemies that play it, the damage event for the hero, and for the brute and the pursuer, whose
+# hits play no clip, a flash_on_hit that flashes at every blow or shot that lands on them.
+HIT_FLASH_KINDS = ("EnemyAI", "ShootingAI", "hero_controller", "Fat", "NewEnemyAi")
+FLASH_ON_HIT_KINDS = ("Fat", "NewEnemyAi")
 HERO_FLASH = {"target": "/Hero", "component": "hit_flash", "operation": "HitFlash"}
 
 
@@ -94,6 +96,8 @@ def add_hit_flash(o):
     kinds = [c.get("type") for c in o.get("components", [])]
     if any(k in kinds for k in HIT_FLASH_KINDS) and "hit_flash" not in kinds:
         o["components"].append({"type": "hit_flash"})
+    if any(k in kinds for k in FLASH_ON_HIT_KINDS) and "flash_on_hit" not in kinds:
+        o["components"].append({"type": "flash_on_hit"})
     hero = comp(o, "hero_controller")
     if hero is not None and not hero.get("on_receive_damage"):
         hero["on_receive_damage"] = [dict(HERO_FLASH)]

@@ -276,6 +276,36 @@ def shoot():
     return c
 
 
+# The hero's hands while he carries something over his head, and his throw. They play on an
+# upper-body layer over his locomotion, so he walks and runs with the load.
+def carry():
+    c = Clip(1.2, True)
+    c.cycle("LeftUpperArm", 4, lambda p: (-165 + 2 * sin(p), 0, 12))
+    c.cycle("RightUpperArm", 4, lambda p: (-165 - 2 * sin(p), 0, -12))
+    c.cycle("LeftLowerArm", 4, lambda p: (-25, 0, 0))
+    c.cycle("RightLowerArm", 4, lambda p: (-25, 0, 0))
+    c.cycle("Chest", 4, lambda p: (-6 + sin(p), 0, 0))
+    return c
+
+
+def throw():
+    # From the carry: the load leaves the hands at once, hurled forward and down with the whole
+    # chest, and the arms follow through to hang again.
+    c = Clip(0.5, False)
+    c.rotation("LeftUpperArm", [(0, (-165, 0, 12)), (0.12, (-80, 0, 10)), (0.3, (-40, 0, 8)), (0.5, (0, 0, 6))])
+    c.rotation("RightUpperArm", [(0, (-165, 0, -12)), (0.12, (-80, 0, -10)), (0.3, (-40, 0, -8)), (0.5, (0, 0, -6))])
+    c.rotation("LeftLowerArm", [(0, (-25, 0, 0)), (0.12, (-5, 0, 0)), (0.5, (-10, 0, 0))])
+    c.rotation("RightLowerArm", [(0, (-25, 0, 0)), (0.12, (-5, 0, 0)), (0.5, (-10, 0, 0))])
+    c.rotation("Chest", [(0, (-6, 0, 0)), (0.12, (22, 0, 0)), (0.5, (0, 0, 0))])
+    c.rotation("Spine", [(0, (0, 0, 0)), (0.12, (15, 0, 0)), (0.5, (0, 0, 0))])
+    return c
+
+
+def none():
+    # Plays nothing: a layer in this state leaves every bone to the layers below.
+    return Clip(1.0, True)
+
+
 CLIPS = {
     "idle": idle,
     "walk": lambda: gait(1.0, 25, 35, 20, 15, 3, 0.02),
@@ -292,6 +322,9 @@ CLIPS = {
     "land": land,
     "roar": roar,
     "shoot": shoot,
+    "carry": carry,
+    "throw": throw,
+    "none": none,
 }
 
 

@@ -21,6 +21,14 @@ void set_picked_up(engine::GameObject& o, bool value) {
     if (auto* a = o.get_component<engine::animator>()) a->set_bool("PickedUp", value);
 }
 
+// The hero's own arms: held over his head while he carries, and a throw when he lets go.
+void hero_carries(engine::GameObject* hero, bool carrying) {
+    auto* a = hero ? hero->get_component<engine::animator>() : nullptr;
+    if (!a) return;
+    a->set_bool("Carry", carrying);
+    if (!carrying) a->set_trigger("Throw");
+}
+
 }  // namespace
 
 void ObjectThrow::start() {
@@ -29,7 +37,10 @@ void ObjectThrow::start() {
 
 void ObjectThrow::ThrowButton() {
     // What was carried may have gone in the hero's hands (a ragdoll's time ran out): idle again.
-    if (beingCarried && !objectCarried) beingCarried = false;
+    if (beingCarried && !objectCarried) {
+        beingCarried = false;
+        if (auto* a = game_object().get_component<engine::animator>()) a->set_bool("Carry", false);
+    }
 
     engine::GameObject* ray_from = RaycastPos.get();
     engine::GameObject* hit = nullptr;
@@ -67,6 +78,7 @@ void ObjectThrow::pick_up(engine::GameObject& o) {
     }
     beingCarried = true;
     objectCarried = engine::ObjectRef(&o);
+    hero_carries(&game_object(), true);
 }
 
 void ObjectThrow::throw_carried(engine::GameObject& o) {
@@ -82,6 +94,7 @@ void ObjectThrow::throw_carried(engine::GameObject& o) {
         invoke("restoreThrown", thrown_enemy_recovery);
     }
     beingCarried = false;
+    hero_carries(&game_object(), false);
     // A hero made from the template without a scene camera throws along the main camera.
     engine::GameObject* c = cam.get();
     if (!c)

@@ -2,11 +2,13 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/anim/anim.hpp"
 #include "engine/kit/kit.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/player/ExternalFunctions.hpp"
+#include "game/player/ObjectThrow.hpp"
 #include "tests/support/test_game.hpp"
 
 namespace {
@@ -75,6 +77,46 @@ TEST_F(HeroContent, TheHeroTemplateIsACompleteHeroWiredToItsOwnParts) {
 TEST_F(HeroContent, TheYardsHeroIsTheWorldsHero) {
     EXPECT_EQ(hero_controller::instance(rt.world()),
               rt.world().find("/Hero")->get_component<hero_controller>());
+}
+
+TEST_F(HeroContent, TheHeroHoldsWhatHeCarriesOverHisHeadAndThrowsItWithBothArms) {
+    GameObject* hero = rt.world().find("/Hero");
+    GameObject* crate = rt.world().find("/Crate");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(crate, nullptr);
+    auto* throws = hero->get_component<game::ObjectThrow>();
+    animator* a = hero->get_component<animator>();
+    const int upper = a->layer_index("UpperBody");
+    ASSERT_GE(upper, 0);
+    GameObject* head = rt.world().find("/Hero/Hips/Spine/Chest/Neck/Head");
+    std::vector<GameObject*> hands;
+    for (const char* side : {"Left", "Right"})
+        hands.push_back(rt.world().find(std::string("/Hero/Hips/Spine/Chest/") + side + "UpperArm/" + side +
+                                        "LowerArm/" + side + "Hand"));
+    ASSERT_NE(head, nullptr);
+    for (GameObject* h : hands) ASSERT_NE(h, nullptr);
+    const auto hands_above_head = [&] {
+        for (GameObject* h : hands)
+            if (h->position().y <= head->position().y) return false;
+        return true;
+    };
+    EXPECT_FALSE(hands_above_head()) << "hands at his sides before";
+
+    crate->set_position(hero->position() + Vec3(0, 0.4f, 1.6f));
+    frames(5);
+    throws->ThrowButton();
+    ASSERT_TRUE(throws->beingCarried);
+    run(0.5);
+    EXPECT_EQ(a->current_state_name(upper), "Carry");
+    EXPECT_TRUE(hands_above_head()) << "the load held up in both hands";
+
+    throws->ThrowButton();
+    ASSERT_FALSE(throws->beingCarried);
+    frames(3);
+    EXPECT_EQ(a->current_state_name(upper), "Throw");
+    run(1.0);
+    EXPECT_EQ(a->current_state_name(upper), "Free");
+    EXPECT_FALSE(hands_above_head()) << "arms down again after the throw";
 }
 
 }  // namespace

@@ -282,6 +282,30 @@ def enemy(base_objs, kind, name, path, position, rotation_y=180):
 # ---------------------------------------------------------------------------------------------
 # Cut scenes
 
+LETTER_PAUSE = 0.03  # the dialogue box's pause after each letter
+SLOWEST_FPS = 15  # the lowest frame rate the cut scenes' lines are spaced for
+READ_SECONDS = 1.5  # a whole line stays up at least this long before the next one starts
+
+
+def letter_seconds():
+    """The longest a letter takes to type at any frame rate from SLOWEST_FPS up: the box waits
+    its pause after each letter, and a wait ends on the first frame that reaches it, so a letter
+    takes at least one frame."""
+    return max(math.ceil(LETTER_PAUSE * fps - 1e-9) / fps for fps in range(SLOWEST_FPS, 241))
+
+
+def line_slots(texts, first=0.5):
+    """Start times for typed lines shown one after another in one box, and the moment the last
+    one has been read. A line started while the one before still types would interleave the
+    letters of both, so each waits until the one before is typed, even at the slowest frame
+    rate, and has stood whole for READ_SECONDS; 3.5 s at least."""
+    starts, t = [], first
+    for text in texts:
+        starts.append(t)
+        t += max(3.5, READ_SECONDS + len(text.encode("utf-16-le")) // 2 * letter_seconds())
+    return starts, t
+
+
 def timeline(duration, camera_keys, lines, end_bindings, actors=(), hide_canvas_at=None):
     """An opening or ending cut scene: HUD and hero camera off, letterbox and dialogue box on,
     the cut-scene camera moved along its keys, one typed line per (time, index), actors' clips,
@@ -318,7 +342,7 @@ def cut_scene_canvas(dialogues, skip_opening, skip_ending):
             {"type": "TypeMessage", "txtMessage": ref("/Canvas/CutScene/Dialogue/Line", "text_label"),
              "txtTalkerName": ref("/Canvas/CutScene/Dialogue/Name", "text_label"),
              "imgTalker": ref("/Canvas/CutScene/Dialogue/Portrait", "image"),
-             "dialogues": dialogues, "letterPause": 0.03}],
+             "dialogues": dialogues, "letterPause": LETTER_PAUSE}],
          "children": [
             {"name": "Portrait", "components": [rect([0, 0.5], [20, 0], [110, 110], [0, 0.5]),
                                                 {"type": "image"},
@@ -814,21 +838,22 @@ def build_level(base_objs, number, plan, last):
 
     yaw = 0 if facing == 1 else 180
     n_open = len(plan["opening"])
-    open_len = 2.0 + 3.5 * n_open
+    open_starts, open_read = line_slots([line for _, _, line in plan["opening"]])
+    open_len = open_read + 1.5
     open_keys = [cam(0, [hx + 5, 4, hz - 5 * facing], yaw - 35, 12),
                  cam(open_len * 0.5, [first[0] + 4, 3, first[2] - 10 * facing], yaw - 15),
                  cam(open_len, [hx, 2.2, hz - 4 * facing], yaw, 6)]
-    open_lines = [(0.5 + 3.5 * i, i) for i in range(n_open)]
+    open_lines = [(t, i) for i, t in enumerate(open_starts)]
     opening = timeline(open_len, open_keys, open_lines, to_play, open_actors)
-    n_end = len(plan["ending"])
-    end_len = 2.0 + 3.5 * n_end
+    end_starts, end_read = line_slots([line for _, _, line in plan["ending"]])
+    end_len = end_read + 1.5
     # The ending looks at the hero's double over the fallen man, from close in front, rising.
     # (aimed low, so the two stand above the dialogue box).
     focus = [hx, 0.2, hz + 1.1 * facing]
     near_at = [hx + 3.5, 2.0, hz + 4.5 * facing]
     far_at = [hx + 5, 4.5, hz + 7.5 * facing]
     end_keys = [(0, near_at, look(near_at, focus)), (end_len, far_at, look(far_at, focus))]
-    end_lines = [(0.5 + 3.5 * i, n_open + i) for i in range(n_end)]
+    end_lines = [(t, n_open + i) for i, t in enumerate(end_starts)]
     ending = timeline(end_len, end_keys, end_lines, end_bindings, end_actors, hide_canvas_at=end_len - 0.1)
     # Skip buttons: each cut scene shows its own.
     opening["tracks"].insert(3, {"type": "activation", "target": "/Canvas/CutScene/SkipOpening",

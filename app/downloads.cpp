@@ -19,16 +19,18 @@ std::filesystem::path make_temporary_dir() {
 
 }  // namespace
 
-Downloads::Downloads(engine::World& world, std::filesystem::path cache_dir)
+Downloads::Downloads(engine::World& world, std::filesystem::path cache_dir, engine::DownloadOptions options)
     : world_(world), dir_(std::move(cache_dir)) {
     if (dir_.empty()) {
         dir_ = make_temporary_dir();
         temporary_ = !dir_.empty();
-        if (dir_.empty()) world_.log().error("downloads: no folder for the download cache");
+        if (dir_.empty())
+            world_.log().aside(engine::LogLevel::error, "downloads: no folder for the download cache");
     }
-    manager_ = std::make_unique<engine::DownloadManager>(dir_);
+    manager_ = std::make_unique<engine::DownloadManager>(dir_, std::move(options));
     if (!manager_->cache_ready())
-        world_.log().error("downloads: the cache at " + dir_.string() + " is not usable yet");
+        world_.log().aside(engine::LogLevel::error,
+                           "downloads: the cache at " + dir_.string() + " is not usable yet");
     world_.set_service<engine::DownloadManager>(manager_.get());
     world_.add_system(engine::Phase::input, this);
 }
@@ -52,7 +54,11 @@ void install_downloads(Runtime& rt) {
     const auto& opt = rt.options();
     std::filesystem::path dir;
     if (!opt.data_dir.empty()) dir = opt.data_dir / "downloads";
-    auto& downloads = rt.world().emplace_service<Downloads>(rt.world(), dir);
+    engine::DownloadOptions options;
+    if (opt.download_time_limit > 0)
+        options.transfer_timeout =
+            std::chrono::milliseconds(static_cast<long long>(opt.download_time_limit * 1000));
+    auto& downloads = rt.world().emplace_service<Downloads>(rt.world(), dir, std::move(options));
     engine::DownloadManager* manager = &downloads.manager();
     if (opt.headless) manager->force_reachability(true);
     // A bundle is taken only when it holds a level the game can load: at least one scene, each

@@ -17,7 +17,7 @@ namespace app {
 class Downloads final : public engine::System {
   public:
     // A cache_dir that is empty gets a fresh temporary folder, removed again with this object.
-    Downloads(engine::World& world, std::filesystem::path cache_dir);
+    Downloads(engine::World& world, std::filesystem::path cache_dir, engine::DownloadOptions options = {});
     ~Downloads() override;
     Downloads(const Downloads&) = delete;
     Downloads& operator=(const Downloads&) = delete;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/replay/recorder.hpp"
 #include "app/scenario.hpp"
 #include "engine/ads/house_ads.hpp"
 #include "engine/audio/sdl_audio_backend.hpp"
@@ -37,6 +38,8 @@ void style_text(engine::GameObject& o, float size, engine::Vec4 color) {
     t->color = color;
     t->alignment = engine::TextAlign::middle_center;
 }
+
+}  // namespace
 
 // The house advert as the window shows it, above every scene's canvas: a backdrop over the whole
 // screen that takes every tap, the creative in the middle with its title under it, the countdown
@@ -74,19 +77,23 @@ void lay_out_advert_overlay(engine::GameObject& root) {
     }
 }
 
-}  // namespace
-
 bool window_available() {
     return engine::display_available();
 }
 
 int run_window(Runtime& runtime, const std::string& first_scene, long long frames,
-               const std::string& screenshot, std::function<void(engine::UiLayer&, float, float)> before_step,
-               double fixed_dt, double frame_stats_skip) {
+               const std::string& screenshot, std::function<void(engine::InputFeed&, double&)> before_step,
+               double fixed_dt, double frame_stats_skip, bool ignore_devices, const bool* stop) {
     engine::WindowLoopOptions options;
     options.fixed_dt = fixed_dt;
     options.frame_stats_skip = frame_stats_skip;
-    options.before_step = std::move(before_step);
+    options.before_step = [&runtime, before_step = std::move(before_step)](engine::InputFeed& feed,
+                                                                           double& dt) {
+        if (before_step) before_step(feed, dt);
+        if (ReplayRecorder* recorder = runtime.recorder()) recorder->frame(feed, dt);
+    };
+    options.ignore_devices = ignore_devices;
+    options.stop = stop;
     options.frames = frames;
     options.screenshot = screenshot;
     // Sound goes before the world it plays from.

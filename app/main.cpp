@@ -9,8 +9,12 @@
 #include "app/autopilot/run_autopilot.hpp"
 #include "app/describe.hpp"
 #include "app/front_end.hpp"
+#include "app/replay/recorder.hpp"
+#include "app/replay/replay_run.hpp"
 #include "app/runtime.hpp"
 #include "app/scenario.hpp"
+#include "engine/net/download_manager.hpp"
+#include "engine/window/input_feed.hpp"
 
 namespace {
 
@@ -39,6 +43,10 @@ const char* usage =
     "                          downloaded, so start tools/serve_bundles.sh first)\n"
     "  --level-time S          with --autopilot: game seconds a level may take (default 600)\n"
     "  --cheats                show the debug CLEAR and FAIL buttons on the levels' HUD\n"
+    "  --record FILE           write a replay of this run (in the window or headless, the autopilot too)\n"
+    "  --replay FILE           play a replay again (in a window, or headless with --headless)\n"
+    "  --verify FILE           replay headless and compare its log with the recorded one: exit 0 when\n"
+    "                          the same, 1 when it differs or the content is not the recording's\n"
     "  --help                  this text\n"
     "  pack-bundle SRC OUT     pack a content folder into a level bundle\n";
 
@@ -65,6 +73,8 @@ int main(int argc, char** argv) {
     bool scenario_window = false;
     app::AutopilotOptions pilot;
     std::string describe_type;
+    std::string record_file, replay_file;
+    bool verify = false;
 
     if (argc >= 2 && std::string(argv[1]) == "pack-bundle") {
         if (argc != 4) {
@@ -144,6 +154,11 @@ int main(int argc, char** argv) {
             opt.content_dir = value;
         } else if (a == "--scenario") {
             if (!need_value(i, argc, argv, scenario_file)) return 2;
+        } else if (a == "--record") {
+            if (!need_value(i, argc, argv, record_file)) return 2;
+        } else if (a == "--replay" || a == "--verify") {
+            if (!need_value(i, argc, argv, replay_file)) return 2;
+            verify = a == "--verify";
         } else if (a == "--window") {
             scenario_window = true;
         } else if (a == "--screenshot") {
@@ -181,6 +196,24 @@ int main(int argc, char** argv) {
     if (frame_stats_skip >= 0 && (headless || autopilot || !scenario_file.empty())) {
         std::cerr << "--frame-stats measures the window: it cannot be used with --headless, --autopilot or "
                      "--scenario\n";
+        return 2;
+    }
+
+    if (!replay_file.empty()) {
+        if (!record_file.empty() || !scenario_file.empty() || autopilot) {
+            std::cerr << "--replay and --verify play a recording alone: not with --record, --scenario or "
+                         "--autopilot\n";
+            return 2;
+        }
+        app::ReplayRunOptions ro;
+        ro.content_dir = opt.content_dir;
+        ro.verify = verify;
+        ro.window = !verify && !headless && app::window_available();
+        ro.echo_log = headless && !quiet && !verify;
+        return app::run_replay(replay_file, ro, std::cout, std::cerr);
+    }
+    if (!record_file.empty() && !scenario_file.empty()) {
+        std::cerr << "--record records play, not a scenario (a scenario is its own record)\n";
         return 2;
     }
 
@@ -223,29 +256,66 @@ int main(int argc, char** argv) {
     }
     opt.headless = headless;
     opt.echo_log = headless && !quiet;
+    opt.replayable = !record_file.empty();
     app::Runtime rt(opt);
     if (!rt.startup_error().empty()) {
         std::cerr << rt.startup_error() << "\n";
         return 2;
     }
     if (quality >= 0) rt.choose_quality_level(quality);
+    if (!record_file.empty()) {
+        app::ReplayFile header;
+        header.seed = opt.seed;
+        header.window = !headless;
+        header.quality = quality;
+        header.cheats = opt.cheats;
+        header.first_scene = first_scene;
+        header.as_player = !(autopilot && headless);
+        auto recorder = std::make_unique<app::ReplayRecorder>();
+        std::string error;
+        if (!recorder->start(record_file, header, rt.prefs(), rt.world().service<engine::DownloadManager>(),
+                             error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        rt.set_recorder(std::move(recorder));
+    }
+    // The replay is completed however the run ends; a run that went well but whose replay could not
+    // be written fails.
+    auto finish_recording = [&](int code) {
+        app::ReplayRecorder* recorder = rt.recorder();
+        if (!recorder) return code;
+        std::string error;
+        if (!recorder->finish(rt.world(), rt.tracked_content(), error)) {
+            std::cerr << error << "\n";
+            return code == 0 ? 1 : code;
+        }
+        std::cerr << "replay of " << recorder->frames() << " frames written to " << record_file << "\n";
+        return code;
+    };
     if (autopilot) {
         pilot.print = !opt.echo_log;
         if (!headless)
-            return app::run_autopilot_window(rt, first_scene, pilot, frames_set ? frames : -1, screenshot);
+            return finish_recording(
+                app::run_autopilot_window(rt, first_scene, pilot, frames_set ? frames : -1, screenshot));
         // Without a frame limit: every level's time limit, with room for menus and loading.
         const double levels = pilot.last_level - pilot.first_level + 1;
         const long long cap =
             frames_set ? frames : static_cast<long long>(levels * (pilot.level_time_limit + 60) / opt.dt);
-        return app::run_autopilot_headless(rt, first_scene, pilot, cap);
+        return finish_recording(app::run_autopilot_headless(rt, first_scene, pilot, cap));
     }
     if (!headless)
-        return app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot, {}, 0,
-                               frame_stats_skip);
+        return finish_recording(app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot, {}, 0,
+                                                frame_stats_skip));
     if (!rt.load_first_scene(first_scene, true)) {
         std::cerr << app::first_scene_failure(rt) << "\n";
-        return 1;
+        return finish_recording(1);
     }
-    for (long long f = 0; f < frames && !rt.world().platform().quit_requested(); ++f) rt.step();
-    return 0;
+    engine::InputFeed feed(rt.world(), nullptr);
+    for (long long f = 0; f < frames && !rt.world().platform().quit_requested(); ++f) {
+        feed.begin_frame();
+        if (app::ReplayRecorder* recorder = rt.recorder()) recorder->frame(feed, rt.dt());
+        rt.step();
+    }
+    return finish_recording(0);
 }

@@ -6,6 +6,8 @@
 
 #include "app/downloads.hpp"
 #include "app/preference_retry.hpp"
+#include "app/replay/recorder.hpp"
+#include "app/replay/tracked_content.hpp"
 #include "app/url_opener.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/installers.hpp"
@@ -48,7 +50,13 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     world_ = std::make_unique<engine::World>(options_.seed);
     engine::World& w = *world_;
     if (options_.content_dir.empty()) options_.content_dir = default_content_dir();
-    w.set_content(std::make_shared<engine::DirectoryContent>(options_.content_dir));
+    auto content = std::make_shared<engine::DirectoryContent>(options_.content_dir);
+    if (options_.replayable) {
+        tracked_ = std::make_shared<TrackedContent>(content);
+        w.set_content(tracked_);
+    } else {
+        w.set_content(content);
+    }
 
     std::error_code ec;
     if (!options_.memory_prefs) {
@@ -71,8 +79,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     } else {
         auto opened = engine::PreferenceStore::open(options_.data_dir / "prefs.db");
         prefs_ = std::move(opened.store);
-        if (!opened.warning.empty()) w.log().error(opened.warning);
-        prefs_->set_reporter([&w](const std::string& message) { w.log().error(message); });
+        // The disk's troubles, not the game's: aside, so a replay elsewhere logs the same game.
+        if (!opened.warning.empty()) w.log().aside(engine::LogLevel::error, opened.warning);
+        prefs_->set_reporter(
+            [&w](const std::string& message) { w.log().aside(engine::LogLevel::error, message); });
         prefs_retry_ = std::make_unique<PreferenceRetry>(w, *prefs_);
     }
     w.set_service<engine::PreferenceStore>(prefs_.get());
@@ -81,15 +91,17 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     // A window gives background loading 8 ms of each frame, for checking components and then for
     // making the objects, and parses scene files on a worker; headless runs count components, enough
     // a frame for the city's 25,000 to be checked in a few frames, parse in a frame of their own and
-    // make a scene's objects in the frame it goes live.
+    // make a scene's objects in the frame it goes live. A run that records or replays counts too,
+    // window or not, so the frame a scene goes live is the same in both.
+    const bool counted = options_.headless || options_.replayable;
     scenes_->set_load_budget(
-        options_.headless ? engine::LoadBudget{.components = 4096}
-                          : engine::LoadBudget{.components = 0, .seconds = 0.008, .parse_on_worker = true});
+        counted ? engine::LoadBudget{.components = 4096}
+                : engine::LoadBudget{.components = 0, .seconds = 0.008, .parse_on_worker = true});
     audio_ = std::make_unique<engine::AudioSystem>(w);
     w.time().set_fixed_delta(0.02f);
     engine::install_modules(w);
     install_downloads(*this);
-    if (!options_.memory_prefs)
+    if (!options_.memory_prefs && !options_.replayable)
         if (auto* nav = w.service<engine::NavigationSystem>())
             nav->set_cache_directory(options_.data_dir / "navmesh");
     if (options_.cheats) {
@@ -98,6 +110,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     }
     startup_error_ = scenes_->load_build_list();
     if (!startup_error_.empty()) w.log().error(startup_error_);
+}
+
+void Runtime::set_recorder(std::unique_ptr<ReplayRecorder> recorder) {
+    recorder_ = std::move(recorder);
 }
 
 Runtime::~Runtime() {

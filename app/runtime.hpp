@@ -25,6 +25,13 @@ struct RuntimeOptions {
     bool echo_log = false;
     bool memory_prefs = false;  // tests: a store that never touches the disk
     bool cheats = false;        // the levels' debug buttons (/Canvas/Cheats) are shown
+    // A run that is recorded or replayed: background loads count components in a window too (not
+    // milliseconds), navigation meshes are built rather than taken from the cache, and the content
+    // files read are tracked, so the run can happen again frame for frame.
+    bool replayable = false;
+    // Seconds a download may take before the player sees it fail; 0 keeps the game's own limit.
+    // Tests set it short.
+    double download_time_limit = 0;
 };
 
 // Draws the frames when the runtime plays in a window: it steps the world itself (so each step
@@ -67,6 +74,14 @@ class Runtime {
     FramePresenter* presenter() const { return presenter_; }
     double dt() const { return options_.dt; }
 
+    // The content files this run read, when it is replayable (else nullptr).
+    const class TrackedContent* tracked_content() const { return tracked_.get(); }
+    // The replay this run writes (--record), or nullptr.
+    class ReplayRecorder* recorder() const {
+        return recorder_.get();
+    }
+    void set_recorder(std::unique_ptr<ReplayRecorder> recorder);
+
     // Reachability override for downloads: std::nullopt returns to real detection.
     std::function<void(std::optional<bool>)> force_reachability;
 
@@ -83,6 +98,8 @@ class Runtime {
     int chosen_quality_ = -1;
     std::unique_ptr<std::ofstream> log_file_;
     std::unique_ptr<engine::System> cheats_;
+    std::shared_ptr<TrackedContent> tracked_;
+    std::unique_ptr<ReplayRecorder> recorder_;
 };
 
 // The one line that says which first scene did not load, why, and where the log is.

@@ -72,7 +72,8 @@ Autopilot::Autopilot(engine::World& world, AutopilotOptions options, std::ostrea
 
 void Autopilot::report(const std::string& line) {
     if (options_.print) out_ << "autopilot: " << line << "\n";
-    world_.log().info("autopilot: " + line);
+    // The player's own notes, not the game's: a replay of its game has no autopilot.
+    world_.log().aside(engine::LogLevel::info, "autopilot: " + line);
 }
 
 void Autopilot::finish(bool ok, const std::string& why) {

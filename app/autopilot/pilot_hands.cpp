@@ -1,7 +1,7 @@
 #include "app/autopilot/pilot_hands.hpp"
 
-#include "engine/controls/controls_system.hpp"
 #include "engine/core/world.hpp"
+#include "engine/window/input_feed.hpp"
 #include "engine/render/ui_layer.hpp"
 
 namespace app {
@@ -11,46 +11,51 @@ namespace {
 constexpr int pilot_pointer = 77;
 }  // namespace
 
-PilotHands::PilotHands(engine::World& world)
-    : sources_(engine::ControlsSystem::of(world).sources()), id_(sources_.new_source()) {}
+// Every push, hold and tap goes through the world's input feed, the way a device's input does, so
+// a recording of the autopilot's game replays without it.
+PilotHands::PilotHands(engine::World& world) : world_(world) {}
 
 PilotHands::~PilotHands() {
-    sources_.release(id_);
+    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->release();
 }
 
-void PilotHands::begin_frame(engine::UiLayer& ui) {
+void PilotHands::begin_frame(engine::UiLayer&) {
+    engine::InputFeed* feed = engine::InputFeed::of(world_);
+    if (!feed) return;
     if (finger_) {
-        ui.pointer_up(pilot_pointer, *finger_);
+        feed->pointer_up(pilot_pointer, *finger_);
         finger_.reset();
     }
-    for (int i = 0; i < pushed_count_; ++i) sources_.set_button(pushed_[i], id_, false);
+    for (int i = 0; i < pushed_count_; ++i) feed->button(pushed_[i], false);
     pushed_count_ = 0;
 }
 
 void PilotHands::steer(engine::Vec2 stick) {
-    sources_.set_stick("move", id_, stick);
+    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->stick("move", stick);
 }
 
 void PilotHands::push(std::string_view button) {
-    if (pushed_count_ == 4) return;
+    engine::InputFeed* feed = engine::InputFeed::of(world_);
+    if (!feed || pushed_count_ == 4) return;
     pushed_[pushed_count_++] = std::string(button);
-    sources_.set_button(button, id_, true);
+    feed->button(button, true);
 }
 
 void PilotHands::hold(std::string_view button, bool down) {
-    sources_.set_button(button, id_, down);
+    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->button(button, down);
 }
 
 void PilotHands::release_all() {
-    sources_.release(id_);
+    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->release();
     pushed_count_ = 0;
 }
 
 bool PilotHands::tap(engine::UiLayer& ui, const engine::GameObject& control) {
-    if (finger_) return false;
+    engine::InputFeed* feed = engine::InputFeed::of(world_);
+    if (!feed || finger_) return false;
     const std::optional<engine::Vec2> at = ui.tap_point(control);
     if (!at) return false;
-    ui.pointer_down(pilot_pointer, *at);
+    feed->pointer_down(pilot_pointer, *at);
     finger_ = at;
     return true;
 }

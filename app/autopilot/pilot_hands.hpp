@@ -2,12 +2,11 @@
 // The autopilot's hands: what a person can do to the game and nothing more. A controller of its
 // own on the world's named inputs (the move stick and the action buttons, as a gamepad holds them)
 // and taps on the screen, hit-tested against the UI as the player sees it, so a covered or hidden
-// button cannot be pressed.
+// button cannot be pressed. Both go through the world's input feed.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/controls/input_sources.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {
@@ -40,8 +39,7 @@ class PilotHands {
     bool tap(engine::UiLayer& ui, const engine::GameObject& control);
 
   private:
-    engine::InputSources& sources_;
-    engine::InputSourceId id_;
+    engine::World& world_;
     std::string pushed_[4];
     int pushed_count_ = 0;
     std::optional<engine::Vec2> finger_;

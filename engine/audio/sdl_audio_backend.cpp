@@ -145,7 +145,8 @@ struct SdlAudioBackend::Impl final : System {
 
     void send(const Command& c) {
         if (commands.push(c)) return;
-        if (!warned_full) world.log().warning("audio: command queue full, a sound change was dropped");
+        if (!warned_full)
+            world.log().aside(LogLevel::warning, "audio: command queue full, a sound change was dropped");
         warned_full = true;
     }
 
@@ -161,7 +162,7 @@ struct SdlAudioBackend::Impl final : System {
     std::unique_ptr<Clip> load(const std::string& path) {
         const auto bytes = world.content().read(path);
         if (!bytes) {
-            world.log().warning("audio: cannot read clip " + path);
+            world.log().aside(LogLevel::warning, "audio: cannot read clip " + path);
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
@@ -169,14 +170,15 @@ struct SdlAudioBackend::Impl final : System {
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length)) {
-            world.log().warning("audio: cannot load clip " + path + ": " + SDL_GetError());
+            world.log().aside(LogLevel::warning, "audio: cannot load clip " + path + ": " + SDL_GetError());
             return nullptr;
         }
         SDL_AudioCVT cvt;
         const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
                                             AUDIO_F32SYS, 2, frequency);
         if (built < 0) {
-            world.log().warning("audio: cannot convert clip " + path + ": " + SDL_GetError());
+            world.log().aside(LogLevel::warning,
+                              "audio: cannot convert clip " + path + ": " + SDL_GetError());
             SDL_FreeWAV(buffer);
             return nullptr;
         }
@@ -189,7 +191,8 @@ struct SdlAudioBackend::Impl final : System {
             cvt.buf = work.data();
             cvt.len = static_cast<int>(length);
             if (SDL_ConvertAudio(&cvt) != 0) {
-                world.log().warning("audio: cannot convert clip " + path + ": " + SDL_GetError());
+                world.log().aside(LogLevel::warning,
+                                  "audio: cannot convert clip " + path + ": " + SDL_GetError());
                 return nullptr;
             }
             out_bytes = static_cast<std::size_t>(cvt.len_cvt);
@@ -331,12 +334,12 @@ struct SdlAudioBackend::Impl final : System {
         if (!sound_device_present()) {
             // Probing anyway only fills the terminal with the sound libraries' own errors.
             std::cerr << "no sound device: the game plays without sound\n";
-            world.log().warning("audio: no sound device; the game stays silent");
+            world.log().aside(LogLevel::warning, "audio: no sound device; the game stays silent");
             return;
         }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            world.log().warning(std::string("audio: no sound output (") + SDL_GetError() +
-                                "); the game stays silent");
+            world.log().aside(LogLevel::warning, std::string("audio: no sound output (") + SDL_GetError() +
+                                                     "); the game stays silent");
             return;
         }
         audio_subsystem = true;
@@ -351,8 +354,8 @@ struct SdlAudioBackend::Impl final : System {
         // No allowed changes: SDL converts to whatever the device really takes.
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
-            world.log().warning(std::string("audio: no sound device (") + SDL_GetError() +
-                                "); the game stays silent");
+            world.log().aside(LogLevel::warning, std::string("audio: no sound device (") + SDL_GetError() +
+                                                     "); the game stays silent");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             audio_subsystem = false;
             return;

@@ -22,7 +22,13 @@ void Log::write(LogLevel level, std::string_view text) {
     std::string line = "[" + std::to_string(frame_ ? frame_() : 0) + "] " + level_name(level) + ": ";
     line.append(text);
     lines_.push_back(line);
+    aside_.push_back(false);
     if (echo_) echo_(line);
+}
+
+void Log::aside(LogLevel level, std::string_view text) {
+    write(level, text);
+    aside_.back() = true;
 }
 
 std::size_t Log::count_containing(std::string_view text) const {

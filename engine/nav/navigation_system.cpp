@@ -80,7 +80,8 @@ void NavigationSystem::rebuild() {
                 mesh = builder.build(geometry);
             } else {
                 auto result = NavMeshCache(cache_dir_).obtain(geometry, builder);
-                if (!result.note.empty()) world_.log().warning("navigation cache: " + result.note);
+                if (!result.note.empty())
+                    world_.log().aside(LogLevel::warning, "navigation cache: " + result.note);
                 mesh = std::move(result.mesh);
                 last_from_cache_ = result.from_cache;
             }

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -122,6 +124,25 @@ struct DownloadManager::impl {
     std::vector<std::unique_ptr<Transfer>> transfers;
     DownloadManager::BundleCheck check;
 
+    // Recording and playback.
+    std::uint64_t updates = 0;
+    std::optional<bool> sampled_reach;  // the value of this update while recording or playing back
+    DownloadTape* recording = nullptr;
+    struct Watched {
+        std::shared_ptr<DownloadRequest> request;
+        std::size_t index;
+    };
+    std::vector<Watched> watched;
+    std::optional<DownloadTape> playback;
+    struct Played {
+        std::shared_ptr<DownloadRequest> request;
+        std::size_t index;  // into playback->requests; npos when the tape holds none
+        std::size_t next_state = 0;
+        std::uint64_t asked_at = 0;
+    };
+    std::vector<Played> played;
+    std::size_t playback_requests = 0;
+
     std::string refusal(const Bundle& b) const { return check ? check(b) : std::string(); }
 
     impl(std::filesystem::path dir, DownloadOptions o)
@@ -207,6 +228,11 @@ struct DownloadManager::impl {
         }
         std::error_code ec;
         std::uint64_t size = std::filesystem::file_size(*path, ec);
+        if (recording) {
+            std::ifstream in(*path, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            keep_for_tape(r, bytes);
+        }
         access::progress(r, size, size);
         access::succeed(r, std::move(opened.bundle), true);
         return true;
@@ -286,6 +312,7 @@ struct DownloadManager::impl {
             return;
         }
         if (cache.ready()) cache.store(r.url(), r.version(), t.body);
+        keep_for_tape(r, t.body);
         t.body.clear();
         t.body.shrink_to_fit();
         access::succeed(r, std::move(opened.bundle), false);
@@ -315,9 +342,111 @@ struct DownloadManager::impl {
         }
     }
 
+    void keep_for_tape(const DownloadRequest& r, const std::string& bytes) {
+        if (!recording) return;
+        for (const Watched& w : watched)
+            if (w.request.get() == &r) recording->requests[w.index].bundle = bytes;
+    }
+
+    static DownloadTape::State state_of(const DownloadRequest& r, std::uint64_t update) {
+        DownloadTape::State s;
+        s.update = update;
+        s.bytes = r.bytes_received();
+        s.expected = r.expected_bytes();
+        s.done = r.done();
+        s.failed = r.failed();
+        s.from_cache = r.from_cache();
+        s.error = r.error();
+        return s;
+    }
+
+    static bool same(const DownloadTape::State& a, const DownloadTape::State& b) {
+        return a.bytes == b.bytes && a.expected == b.expected && a.done == b.done && a.failed == b.failed &&
+               a.from_cache == b.from_cache && a.error == b.error;
+    }
+
+    void note_reach(bool online) {
+        sampled_reach = online;
+        if (!recording) return;
+        auto& changes = recording->reachability;
+        if (changes.empty() || changes.back().reachable != online) changes.push_back({updates, online});
+    }
+
+    void record_states() {
+        for (std::size_t i = 0; i < watched.size();) {
+            DownloadTape::Request& taped = recording->requests[watched[i].index];
+            const DownloadTape::State now = state_of(*watched[i].request, updates);
+            if (!same(now, taped.states.empty() ? DownloadTape::State{} : taped.states.back()))
+                taped.states.push_back(now);
+            if (watched[i].request->done())
+                watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
+
+    bool tape_reach() const {
+        bool online = true;
+        for (const DownloadTape::Reach& r : playback->reachability) {
+            if (r.update > updates) break;
+            online = r.reachable;
+        }
+        return online;
+    }
+
+    void play_states() {
+        for (std::size_t i = 0; i < played.size();) {
+            Played& p = played[i];
+            DownloadRequest& r = *p.request;
+            if (p.index == std::string::npos) {
+                access::fail(r, failure(r.url(), "the replay holds no recorded result for this download"));
+            } else {
+                const DownloadTape::Request& taped = playback->requests[p.index];
+                // Never in the update that made the request: a request always shows one frame of
+                // "not done", as it does live.
+                while (p.next_state < taped.states.size() && taped.states[p.next_state].update <= updates &&
+                       updates > p.asked_at) {
+                    apply(r, taped.states[p.next_state], taped);
+                    ++p.next_state;
+                    if (r.done()) break;
+                }
+            }
+            if (r.done())
+                played.erase(played.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
+
+    void apply(DownloadRequest& r, const DownloadTape::State& s, const DownloadTape::Request& taped) {
+        access::progress(r, s.bytes, s.expected);
+        if (!s.done) return;
+        if (s.failed) {
+            access::fail(r, s.error);
+            return;
+        }
+        BundleResult opened = Bundle::open_memory(taped.bundle, options.bundle_limits);
+        if (!opened.ok()) {
+            access::fail(r, failure(r.url(), "the replay's recorded bundle does not open: " + opened.error));
+            return;
+        }
+        if (std::string why = refusal(*opened.bundle); !why.empty()) {
+            access::fail(r, failure(r.url(), why));
+            return;
+        }
+        access::succeed(r, std::move(opened.bundle), s.from_cache);
+    }
+
     void update() {
+        ++updates;
+        if (playback) {
+            sampled_reach = tape_reach();
+            play_states();
+            return;
+        }
         if (!cache.ready()) cache.open();
         bool online = reach.reachable();
+        if (recording) note_reach(online);
         if (!online) {
             while (!transfers.empty()) {
                 DownloadRequest& r = *transfers.back()->request;
@@ -327,6 +456,7 @@ struct DownloadManager::impl {
         }
         resolve_pending(online);
         pump();
+        if (recording) record_states();
     }
 };
 
@@ -337,7 +467,19 @@ DownloadManager::~DownloadManager() = default;
 
 std::shared_ptr<DownloadRequest> DownloadManager::request(std::string url, std::uint32_t version) {
     auto r = access::make(std::move(url), version);
-    impl_->pending.push_back(r);
+    impl& m = *impl_;
+    if (m.playback) {
+        const std::size_t n = m.playback_requests++;
+        const bool held = n < m.playback->requests.size() && m.playback->requests[n].url == r->url() &&
+                          m.playback->requests[n].version == version;
+        m.played.push_back({r, held ? n : std::string::npos, 0, m.updates});
+        return r;
+    }
+    if (m.recording) {
+        m.recording->requests.push_back({r->url(), version, {}, {}});
+        m.watched.push_back({r, m.recording->requests.size() - 1});
+    }
+    m.pending.push_back(r);
     return r;
 }
 
@@ -346,7 +488,7 @@ void DownloadManager::update() {
 }
 
 bool DownloadManager::cache_ready() const {
-    return impl_->cache.ready();
+    return impl_->playback || impl_->cache.ready();
 }
 
 bool DownloadManager::is_cached(std::string_view url, std::uint32_t version) const {
@@ -354,11 +496,11 @@ bool DownloadManager::is_cached(std::string_view url, std::uint32_t version) con
 }
 
 void DownloadManager::clear_cache() {
-    impl_->cache.clear();
+    if (!impl_->playback) impl_->cache.clear();
 }
 
 void DownloadManager::forget(std::string_view url) {
-    impl_->cache.remove(url);
+    if (!impl_->playback) impl_->cache.remove(url);
 }
 
 void DownloadManager::set_bundle_check(BundleCheck check) {
@@ -370,11 +512,30 @@ std::string DownloadManager::cache_error() const {
 }
 
 bool DownloadManager::reachable() const {
+    if (impl_->sampled_reach) return *impl_->sampled_reach;
     return impl_->reach.reachable();
 }
 
 void DownloadManager::force_reachability(std::optional<bool> state) {
     impl_->reach.force(state);
+    if (impl_->recording) impl_->note_reach(impl_->reach.reachable());
+}
+
+void DownloadManager::record_to(DownloadTape* tape) {
+    impl_->recording = tape;
+    impl_->watched.clear();
+    if (!tape) impl_->sampled_reach.reset();
+}
+
+void DownloadManager::play_from(DownloadTape tape) {
+    impl_->playback = std::move(tape);
+    impl_->playback_requests = 0;
+    impl_->played.clear();
+    impl_->sampled_reach = impl_->tape_reach();
+}
+
+bool DownloadManager::playing_back() const {
+    return impl_->playback.has_value();
 }
 
 std::optional<bool> DownloadManager::forced_reachability() const {

@@ -14,6 +14,7 @@
 
 #include "engine/net/bundle.hpp"
 #include "engine/net/download_request.hpp"
+#include "engine/net/download_tape.hpp"
 #include "engine/net/reachability.hpp"
 
 namespace engine {
@@ -70,6 +71,16 @@ class DownloadManager {
 
     // Transfers on the network right now.
     std::size_t active_downloads() const;
+
+    // Records what every request reports, update by update, into `tape` (which must outlive the
+    // recording; nullptr stops). Reachability is then read once per update, so the game sees the
+    // value the tape keeps.
+    void record_to(DownloadTape* tape);
+    // From now on requests are answered from `tape` alone, in the order they are made: no network,
+    // no cache. A request the tape does not hold (another address, one request too many) fails and
+    // says so.
+    void play_from(DownloadTape tape);
+    bool playing_back() const;
 
   private:
     struct impl;

@@ -56,9 +56,12 @@ class PreferenceStore {
     // Where a failed write, or saving working again, is reported (default: standard error).
     void set_reporter(std::function<void(const std::string&)> report) { report_ = std::move(report); }
 
-  private:
     using Value = std::variant<std::int32_t, float, std::string>;
     using Values = std::map<std::string, Value, std::less<>>;  // as the file holds them, in key order
+    // Every key and value now held, in key order (a replay starts from them).
+    Values snapshot() const { return ordered(); }
+
+  private:
     // Reads look keys up by string_view without building a string.
     struct KeyHash {
         using is_transparent = void;

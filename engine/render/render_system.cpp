@@ -98,8 +98,9 @@ void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
             } else {
                 m.resolved_mesh = mesh_loader_ ? mesh_loader_(m.mesh_asset.path) : no_mesh;
                 if (m.resolved_mesh == no_mesh)
-                    world_.log().error(m.game_object().path() + ": mesh_renderer: cannot load " +
-                                       m.mesh_asset.path);
+                    world_.log().aside(
+                        LogLevel::error,
+                        m.game_object().path() + ": mesh_renderer: cannot load " + m.mesh_asset.path);
             }
         }
         if (m.resolved_mesh == no_mesh) continue;

@@ -28,11 +28,12 @@ class WindowSession::DrawPhase final : public System {
         draw();
         if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
             if (renderer_.save_png(shot_->path)) {
-                world.log().info("screenshot of frame " + std::to_string(world.time().frame()) +
-                                 " saved to " + shot_->path);
+                world.log().aside(LogLevel::info, "screenshot of frame " +
+                                                      std::to_string(world.time().frame()) + " saved to " +
+                                                      shot_->path);
             } else {
                 failure_ = "screenshot to " + shot_->path + " failed: " + renderer_.last_error();
-                world.log().error(failure_);
+                world.log().aside(LogLevel::error, failure_);
             }
             shot_.reset();
         }
@@ -67,8 +68,8 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
                 if (const auto img = decode_image(*bytes, &error)) id = renderer->add_texture(*img);
             }
             if (!id)
-                w->log().error("sprite " + content.describe(path) + ": " +
-                               (error.empty() ? "unreadable" : error));
+                w->log().aside(LogLevel::error, "sprite " + content.describe(path) + ": " +
+                                                    (error.empty() ? "unreadable" : error));
             break;
         }
         textures->emplace(asset, id);
@@ -89,9 +90,9 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
             mesh =
                 is_gltf_path(file) ? parse_gltf_mesh(*bytes, where.part, &error) : parse_obj(*bytes, &error);
         if (!mesh) {
-            w->log().error("mesh " + content.describe(file) +
-                           (where.part.empty() ? "" : "#" + std::string(where.part)) + ": " +
-                           (bytes ? error : "no such file"));
+            w->log().aside(LogLevel::error, "mesh " + content.describe(file) +
+                                                (where.part.empty() ? "" : "#" + std::string(where.part)) +
+                                                ": " + (bytes ? error : "no such file"));
             return no_mesh;
         }
         const MeshId id = renderer->add_mesh(*mesh);

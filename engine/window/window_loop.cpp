@@ -4,7 +4,6 @@
 #include <iostream>
 #include <optional>
 
-#include "engine/controls/input_mapper.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/frame_limiter.hpp"
@@ -14,17 +13,9 @@
 #include "engine/render/screenshot.hpp"
 #include "engine/render/window_session.hpp"
 #include "engine/ui/pointer_target.hpp"
+#include "engine/window/input_feed.hpp"
 
 namespace engine {
-namespace {
-
-int pointer_of(const InputEvent& e) {
-    if (e.type == EventType::touch_down || e.type == EventType::touch_move || e.type == EventType::touch_up)
-        return int(e.finger & 0x3fffffff);
-    return mouse_pointer_id;
-}
-
-}  // namespace
 
 int run_window_loop(World& world, const WindowLoopOptions& options,
                     const std::function<bool()>& load_first_scene) {
@@ -52,7 +43,8 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
     Window* window = &session->window();
     Renderer* renderer = &session->renderer();
     RenderSystem& scene = session->scene();
-    InputMapper mapper(world);
+    InputFeed feed(world, &scene.ui());
+    feed.set_screen(Vec2(float(options.width), float(options.height)));
     FrameLimiter limiter;
     const bool measuring = options.frame_stats_skip >= 0;
     FrameStats stats(options.frame_stats_skip, options.frames);
@@ -63,59 +55,26 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
     }
     std::vector<InputEvent> events;
     auto last = std::chrono::steady_clock::now();
-    float width = float(options.width), height = float(options.height);
     // While measuring, the frame count is of measured frames.
     for (long long n = 0;
          code == 0 && (options.frames < 0 || (measuring ? stats.measured() : n) < options.frames); ++n) {
         events.clear();
         window->poll_events(events);
+        feed.begin_frame();
         bool quit = false;
-        UiLayer& ui = scene.ui();
         for (const InputEvent& e : events) {
-            const Vec2 at(e.x, e.y);
-            bool on_ui = false;
-            switch (e.type) {
-                case EventType::quit:
-                    quit = true;
-                    break;
-                case EventType::window_resized:
-                    renderer->resize(int(e.x), int(e.y));
-                    width = e.x;
-                    height = e.y;
-                    break;
-                case EventType::focus_lost:
-                    mapper.release_all();
-                    break;
-                case EventType::mouse_move:
-                case EventType::touch_move:
-                    on_ui = ui.pointer_move(pointer_of(e), at);
-                    break;
-                case EventType::mouse_down:
-                    if (e.mouse_button == MouseButton::left) on_ui = ui.pointer_down(mouse_pointer_id, at);
-                    break;
-                case EventType::touch_down:
-                    on_ui = ui.pointer_down(pointer_of(e), at);
-                    break;
-                case EventType::mouse_up:
-                    if (e.mouse_button == MouseButton::left) on_ui = ui.pointer_up(mouse_pointer_id, at);
-                    break;
-                case EventType::touch_up:
-                    on_ui = ui.pointer_up(pointer_of(e), at);
-                    break;
-                default:
-                    break;
-            }
-            mapper.handle(e, on_ui);
+            if (e.type == EventType::quit) quit = true;
+            if (e.type == EventType::window_resized) renderer->resize(int(e.x), int(e.y));
+            if (!options.ignore_devices && e.type != EventType::quit) feed.device(e);
         }
-        mapper.end_events();
+        if (!options.ignore_devices) feed.end_events();
         if (quit) break;
         const auto now = std::chrono::steady_clock::now();
         // A long stall (a debugger, a dragged window) must not turn into one huge game step.
-        const double dt = options.fixed_dt > 0
-                              ? options.fixed_dt
-                              : std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+        double dt = options.fixed_dt > 0 ? options.fixed_dt
+                                         : std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
-        if (options.before_step) options.before_step(ui, width, height);
+        if (options.before_step) options.before_step(feed, dt);
         world.step(dt);
         window->swap();
         if (measuring) {
@@ -124,7 +83,7 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
             limiter.set_target_fps(world.platform().target_frame_rate());
             limiter.wait();
         }
-        if (world.platform().quit_requested()) break;
+        if (world.platform().quit_requested() || (options.stop && *options.stop)) break;
     }
     if (measuring) std::cout << stats.report() << std::endl;
     if (code == 0 && session->screenshot_pending()) {

@@ -5,7 +5,7 @@
 namespace engine {
 
 class World;
-class UiLayer;
+class InputFeed;
 
 struct WindowLoopOptions {
     std::string title = "Hero City";
@@ -22,9 +22,15 @@ struct WindowLoopOptions {
     // machine can draw) and print one "frame stats:" line to standard output at the end; `frames`
     // then counts the measured frames.
     double frame_stats_skip = -1;
-    // Called once a frame after the device events and before the world steps, with the UI as the
-    // window last drew it and the window's size in pixels: a player program taps and steers here.
-    std::function<void(UiLayer& ui, float width, float height)> before_step;
+    // Called once a frame after the device events and before the world steps, with the feed (its
+    // UI as the window last drew it, its screen size) and the frame's time step: a player program
+    // taps and steers here, a recorder keeps the frame, a replay feeds its own and sets the step.
+    std::function<void(InputFeed& feed, double& dt)> before_step;
+    // Set by a player program that is done: the loop ends after this frame (the game is not asked
+    // to quit, so its log has no quit of its own).
+    const bool* stop = nullptr;
+    // A replay: the devices' events are not fed (the window still resizes and can be closed).
+    bool ignore_devices = false;
 };
 
 // Plays a world in a window: device events go to the UI (hit-tested against what was drawn) and to

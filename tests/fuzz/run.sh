@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene anim bundle download_index scenario)
+[ ${#targets[@]} -eq 0 ] && targets=(scene anim bundle download_index scenario replay)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${targets[@]}")
@@ -29,6 +29,7 @@ seed anim content/anim/*.json content/anim/clips/*.json content/anim/rigs/*.json
 seed bundle content/bundles/*.bundle
 seed download_index tests/fuzz/seeds/download_index/*
 seed scenario $(find tests/scenarios -name '*.scn' | sort | head -200)
+seed replay tests/replays/*.replay
 
 # AddressSanitizer's leak check stays on; allocator limits keep a bomb from taking the machine.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}

@@ -1,5 +1,7 @@
 #include "app/preference_retry.hpp"
 
+#include "app/save_failure_notice.hpp"
+
 namespace app {
 
 PreferenceRetry::PreferenceRetry(engine::World& world, engine::PreferenceStore& store)
@@ -16,6 +18,8 @@ void PreferenceRetry::run(engine::World&, engine::Phase) {
         frames_ = 0;
         return;
     }
+    // The player would otherwise go on playing and lose what he wins without knowing.
+    show_save_failure(world_);
     if (++frames_ < frames_between_tries) return;
     frames_ = 0;
     store_.retry_saving();

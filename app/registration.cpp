@@ -1,4 +1,5 @@
 #include "app/runtime.hpp"
+#include "app/save_failure_notice.hpp"
 #include "engine/ads/ads.hpp"
 #include "engine/anim/anim.hpp"
 #include "engine/audio/audio.hpp"
@@ -26,6 +27,7 @@ void register_all_components() {
     engine::register_render_components();
     engine::register_ads_components();
     game::register_game_components();
+    register_save_failure_notice();
 }
 
 }  // namespace app

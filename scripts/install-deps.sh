@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3 clang clang-format libclang-rt-14-dev lld
   libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libarchive-dev
+  libcurl4-openssl-dev libarchive-dev zlib1g-dev
   libsdl2-dev libgl-dev libegl-dev libgles-dev libglm-dev libstb-dev libfmt-dev libtinygltf-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -138,7 +138,8 @@ void TestHttpServer::serve(int fd) {
     }
     std::string head =
         "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\nConnection: close\r\n";
-    if (r.send_length) head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+    if (r.send_length)
+        head += "Content-Length: " + std::to_string(r.content_length.value_or(r.body.size())) + "\r\n";
     if (!r.location.empty()) head += "Location: " + r.location + "\r\n";
     for (std::size_t i = 0; head.size() < r.header_flood; ++i)
         head += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'h') + "\r\n";
@@ -159,6 +160,9 @@ void TestHttpServer::serve(int fd) {
         }
         case Response::Mode::truncated:
             ok = ok && send_all(fd, r.body.data(), half);
+            break;
+        case Response::Mode::stall:
+            while (ok && !stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             break;
         case Response::Mode::trickle:
             for (std::size_t at = 0; ok && at < r.body.size() && !stopping(); at += r.chunk) {

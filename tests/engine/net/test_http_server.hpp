@@ -20,13 +20,15 @@ struct Response {
         reset,      // half the body, then a connection reset
         truncated,  // half the body, then an orderly close, short of Content-Length
         trickle,    // the body in chunks with a pause after each
+        stall,      // the headers, then nothing more until the server stops
     };
     Mode mode = Mode::whole;
     int status = 200;
     std::string body{};
     bool send_length = true;
-    std::string location{};        // sent as Location when set
-    std::size_t header_flood = 0;  // this many bytes of filler header lines before the body
+    std::optional<std::uint64_t> content_length{};  // announced instead of the body's own length
+    std::string location{};                         // sent as Location when set
+    std::size_t header_flood = 0;                   // this many bytes of filler header lines before the body
     std::size_t chunk = 1024;
     std::chrono::milliseconds pause{5};
     // Trickle only: one longer pause once this many bytes are out, so a client polled once a

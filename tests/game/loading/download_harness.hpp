@@ -73,6 +73,7 @@ class Game : public testing::Test {
         o.content_dir = std::filesystem::path(HC_TEST_DIR) / "fixtures/download";
         o.data_dir = data_;
         o.memory_prefs = true;
+        o.download_time_limit = download_time_limit_;
         rt_ = std::make_unique<app::Runtime>(o);
         ASSERT_TRUE(rt_->startup_error().empty()) << rt_->startup_error();
         ASSERT_TRUE(rt_->load_first_scene("MainMenu"));
@@ -126,6 +127,7 @@ class Game : public testing::Test {
     engine::DownloadManager& downloads() { return *world().service<engine::DownloadManager>(); }
 
     net_test::TestHttpServer server_{std::chrono::seconds(60)};
+    double download_time_limit_ = 0;  // set before SetUp for a short limit
     std::filesystem::path data_;
     std::unique_ptr<app::Runtime> rt_;
 };

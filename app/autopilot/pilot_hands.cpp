@@ -1,8 +1,8 @@
 #include "app/autopilot/pilot_hands.hpp"
 
 #include "engine/core/world.hpp"
-#include "engine/window/input_feed.hpp"
 #include "engine/render/ui_layer.hpp"
+#include "engine/window/input_feed.hpp"
 
 namespace app {
 

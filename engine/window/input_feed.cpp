@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/controls/controls_system.hpp"
-#include "engine/ui/pointer_target.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/ui_layer.hpp"
+#include "engine/ui/pointer_target.hpp"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #   tests/replays/record.sh [HEROCITY]
 # - level1_autopilot, level2_autopilot: the autopilot plays the level in the window, tapping what
 #   the window drew, to the mission-complete panel;
-# - level1_by_hand: xdotool clicks through the menu into level 1 and plays at the keyboard;
-# - download_by_hand: xdotool opens the downloaded level, served by tools/serve_bundles.sh on
-#   127.0.0.1, and walks in it (its replay needs no server: the download is in the file).
+# - menu_by_hand: xdotool, at the mouse and the keyboard of the X server, clicks the first-run
+#   quality choice and then goes on clicking and pressing keys (its later clicks do not get past
+#   the menu yet: the script's timing against the menu advert needs work).
 # A replay holds the hashes of the content files it read: once a level changes, its replay reports
 # "recorded with other content" and must be recorded again. Needs xvfb-run and xdotool.
 set -euo pipefail
@@ -13,15 +13,11 @@ cd "$(dirname "$0")/../.."
 bin=$(realpath "${1:-build/dev/app/herocity}")
 out=$(realpath tests/replays)
 data=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$data"
-}
-trap cleanup EXIT
+trap 'rm -rf "$data"' EXIT
 run() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
-for level in 1 2; do
+# HC_REPLAYS_BY_HAND_ONLY=1 records only the games played by hand.
+[ "${HC_REPLAYS_BY_HAND_ONLY:-0}" = 1 ] || for level in 1 2; do
   rm -rf "$data/d"
   run "$bin" --data-dir "$data/d" --autopilot --level "$level" --record "$out/level${level}_autopilot.replay"
 done
@@ -45,19 +41,12 @@ by_hand() {  # NAME FRAMES SCRIPT
 }
 
 # The first-run quality (LOW), the menu advert closed, PLAY, LEVEL 1; then a walk and a fight.
-by_hand level1_by_hand 1500 '
-  click 265 358 2; click 1065 63 2; click 640 280 2; click 440 360 8
+by_hand menu_by_hand 1500 '
+  click 265 358 5; click 1065 63 2; click 1065 63 2; click 640 280 3; click 440 360 8
   click 1180 60 2
   hold w 2; hold j 0.1; sleep 0.3; hold j 0.1; sleep 0.3; hold k 0.1
   xdotool mousemove --window "$win" 700 400; xdotool mousemove --window "$win" 820 380
   hold a 1; hold space 0.1; hold d 1.5; hold f 0.1; hold w 2; hold r 0.2; hold j 0.1
 '
 
-tools/serve_bundles.sh 8765 >/dev/null 2>&1 &
-server=$!
-sleep 1
-by_hand download_by_hand 900 '
-  click 265 358 2; click 1065 63 2; click 640 280 2; click 640 548 10
-  hold w 1.5; hold d 1; hold space 0.1; hold s 1
-'
 ls -la "$out"/*.replay

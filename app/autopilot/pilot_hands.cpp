@@ -19,43 +19,49 @@ PilotHands::~PilotHands() {
     if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->release();
 }
 
-void PilotHands::begin_frame(engine::UiLayer&) {
-    engine::InputFeed* feed = engine::InputFeed::of(world_);
-    if (!feed) return;
+engine::InputFeed& PilotHands::feed(engine::UiLayer* ui) {
+    if (!own_feed_)
+        if (engine::InputFeed* world_feed = engine::InputFeed::of(world_)) return *world_feed;
+    if (!own_feed_) own_feed_ = std::make_unique<engine::InputFeed>(world_, ui);
+    if (ui) own_feed_->set_ui(ui);
+    return *own_feed_;
+}
+
+void PilotHands::begin_frame(engine::UiLayer& ui) {
+    engine::InputFeed& f = feed(&ui);
     if (finger_) {
-        feed->pointer_up(pilot_pointer, *finger_);
+        f.pointer_up(pilot_pointer, *finger_);
         finger_.reset();
     }
-    for (int i = 0; i < pushed_count_; ++i) feed->button(pushed_[i], false);
+    for (int i = 0; i < pushed_count_; ++i) f.button(pushed_[i], false);
     pushed_count_ = 0;
 }
 
 void PilotHands::steer(engine::Vec2 stick) {
-    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->stick("move", stick);
+    feed().stick("move", stick);
 }
 
 void PilotHands::push(std::string_view button) {
-    engine::InputFeed* feed = engine::InputFeed::of(world_);
-    if (!feed || pushed_count_ == 4) return;
+    if (pushed_count_ == 4) return;
     pushed_[pushed_count_++] = std::string(button);
-    feed->button(button, true);
+    feed().button(button, true);
 }
 
 void PilotHands::hold(std::string_view button, bool down) {
-    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->button(button, down);
+    feed().button(button, down);
 }
 
 void PilotHands::release_all() {
-    if (engine::InputFeed* feed = engine::InputFeed::of(world_)) feed->release();
+    feed().release();
     pushed_count_ = 0;
 }
 
 bool PilotHands::tap(engine::UiLayer& ui, const engine::GameObject& control) {
-    engine::InputFeed* feed = engine::InputFeed::of(world_);
-    if (!feed || finger_) return false;
+    engine::InputFeed& f = feed(&ui);
+    if (finger_) return false;
     const std::optional<engine::Vec2> at = ui.tap_point(control);
     if (!at) return false;
-    feed->pointer_down(pilot_pointer, *at);
+    f.pointer_down(pilot_pointer, *at);
     finger_ = at;
     return true;
 }

@@ -3,6 +3,7 @@
 // own on the world's named inputs (the move stick and the action buttons, as a gamepad holds them)
 // and taps on the screen, hit-tested against the UI as the player sees it, so a covered or hidden
 // button cannot be pressed. Both go through the world's input feed.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "engine/core/math.hpp"
 
 namespace engine {
+class InputFeed;
 class World;
 class GameObject;
 class UiLayer;
@@ -39,7 +41,11 @@ class PilotHands {
     bool tap(engine::UiLayer& ui, const engine::GameObject& control);
 
   private:
+    // The world's feed; without one (a test driving the pilot itself) a feed of its own.
+    engine::InputFeed& feed(engine::UiLayer* ui = nullptr);
+
     engine::World& world_;
+    std::unique_ptr<engine::InputFeed> own_feed_;
     std::string pushed_[4];
     int pushed_count_ = 0;
     std::optional<engine::Vec2> finger_;

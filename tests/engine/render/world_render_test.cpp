@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/window/input_feed.hpp"
 #include "engine/window/window_loop.hpp"
 #include "tests/engine/render/gl_test.hpp"
 #include "tests/engine/render/render_world.hpp"
@@ -71,7 +72,7 @@ TEST(WindowLoop, FixedStepOrRealTimeCapped) {
         options.height = 180;
         options.frames = 4;
         options.fixed_dt = c.fixed_dt;
-        options.before_step = [](UiLayer&, float, float) {
+        options.before_step = [](InputFeed&, double&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         };
         EXPECT_EQ(run_window_loop(game.world, options, [&] { return game.load("Town"); }), 0);

@@ -41,7 +41,7 @@ by_hand() {  # NAME FRAMES SCRIPT
 }
 
 # The first-run quality (LOW), the menu advert closed, PLAY, LEVEL 1; then a walk and a fight.
-by_hand menu_by_hand 1500 '
+by_hand menu_by_hand 600 '
   click 265 358 5; click 1065 63 2; click 1065 63 2; click 640 280 3; click 440 360 8
   click 1180 60 2
   hold w 2; hold j 0.1; sleep 0.3; hold j 0.1; sleep 0.3; hold k 0.1

@@ -305,8 +305,8 @@ int main(int argc, char** argv) {
         return finish_recording(app::run_autopilot_headless(rt, first_scene, pilot, cap));
     }
     if (!headless)
-        return finish_recording(app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot, {}, 0,
-                                                frame_stats_skip));
+        return finish_recording(
+            app::run_window(rt, first_scene, frames_set ? frames : -1, screenshot, {}, 0, frame_stats_skip));
     if (!rt.load_first_scene(first_scene, true)) {
         std::cerr << app::first_scene_failure(rt) << "\n";
         return finish_recording(1);

@@ -50,7 +50,7 @@ int run_autopilot_window(Runtime& runtime, const std::string& first_scene, const
             pilot.tick(*feed.ui());
             done = pilot.finished();
         },
-        runtime.options().dt, false, &done);
+        runtime.options().dt, -1, false, &done);
     if (code != 0) return code;
     return pilot.succeeded() ? 0 : 1;
 }

@@ -148,7 +148,7 @@ int run_replay(const std::filesystem::path& path, const ReplayRunOptions& option
                 for (const engine::FeedAction& a : f.actions) feed.apply(a);
                 dt = f.dt;
             },
-            0, true);
+            0, -1, true);
         if (code != 0) return code;
     } else {
         engine::InputFeed feed(world, nullptr);

@@ -8,6 +8,8 @@
 #   the menu yet: the script's timing against the menu advert needs work).
 # A replay holds the hashes of the content files it read: once a level changes, its replay reports
 # "recorded with other content" and must be recorded again. Needs xvfb-run and xdotool.
+# HC_REPLAYS_AUTOPILOT_ONLY=1 records only the autopilot's levels (no xdotool needed);
+# HC_REPLAYS_BY_HAND_ONLY=1 only the games played by hand.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=$(realpath "${1:-build/dev/app/herocity}")
@@ -16,11 +18,12 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 run() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
-# HC_REPLAYS_BY_HAND_ONLY=1 records only the games played by hand.
 [ "${HC_REPLAYS_BY_HAND_ONLY:-0}" = 1 ] || for level in 1 2; do
   rm -rf "$data/d"
   run "$bin" --data-dir "$data/d" --autopilot --level "$level" --record "$out/level${level}_autopilot.replay"
 done
+
+[ "${HC_REPLAYS_AUTOPILOT_ONLY:-0}" = 1 ] && { ls -la "$out"/*.replay; exit 0; }
 
 # By hand: the game in a window, driven through the X server's own mouse and keyboard. The script
 # is the player: clicks where the buttons are drawn on a 1280x720 window, keys held for a while.

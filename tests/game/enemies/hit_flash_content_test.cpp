@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/kit/kit.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/render/hit_flash.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 #include "game/enemies/EnemyAI.hpp"

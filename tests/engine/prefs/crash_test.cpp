@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -112,6 +113,17 @@ TEST(PreferenceStoreCrash, AcknowledgedWritesSurviveSigkill) {
     // CI kills ten writers; HC_PREFS_CRASH_ROUNDS=1000 is the long run (see the README).
     const char* rounds_env = std::getenv("HC_PREFS_CRASH_ROUNDS");
     const int rounds = rounds_env ? std::max(1, std::atoi(rounds_env)) : 10;
+    // The long run's figures: writers killed, writes acknowledged before the kills, acknowledged
+    // writes a reopened store no longer held, stores that failed SQLite's integrity check.
+    int kills = 0, corrupt = 0;
+    std::uint64_t acknowledged = 0, lost = 0;
+    auto report = [&] {
+        std::printf(
+            "preference crash run: %d writers killed, %llu writes acknowledged, %llu lost, %d corrupt "
+            "stores\n",
+            kills, static_cast<unsigned long long>(acknowledged), static_cast<unsigned long long>(lost),
+            corrupt);
+    };
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
@@ -140,6 +152,7 @@ TEST(PreferenceStoreCrash, AcknowledgedWritesSurviveSigkill) {
                 std::memcpy(&seq, pending.data() + used, sizeof seq);
                 EXPECT_EQ(seq, last_acked ? *last_acked + 1 : next_seq);
                 last_acked = seq;
+                ++acknowledged;
                 expected[seq % key_count] = seq;
             }
             pending.erase(0, used);
@@ -157,6 +170,7 @@ TEST(PreferenceStoreCrash, AcknowledgedWritesSurviveSigkill) {
         int status = 0;
         waitpid(child.pid, &status, 0);
         child.pid = -1;
+        ++kills;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "writer ended by itself, status " << status;
         while (read_acks(-1)) {
@@ -164,7 +178,12 @@ TEST(PreferenceStoreCrash, AcknowledgedWritesSurviveSigkill) {
         close(fds[0]);
         ASSERT_TRUE(pending.empty());
 
-        ASSERT_EQ(integrity_check(file), "ok");
+        const std::string integrity = integrity_check(file);
+        if (integrity != "ok") {
+            ++corrupt;
+            report();
+        }
+        ASSERT_EQ(integrity, "ok");
         auto [store, warning] = PreferenceStore::open(file);
         ASSERT_EQ(warning, "");
         // The write after the last acknowledged one may have committed before the kill.
@@ -172,13 +191,15 @@ TEST(PreferenceStoreCrash, AcknowledgedWritesSurviveSigkill) {
         for (std::uint32_t k = 0; k < key_count; ++k) {
             const std::optional<std::uint32_t> actual = stored_seq(*store, k);
             const bool is_in_flight = k == in_flight % key_count && actual == in_flight;
-            EXPECT_TRUE(actual == expected[k] || is_in_flight)
-                << key_of(k) << " holds write " << (actual ? std::to_string(*actual) : "none")
-                << ", expected " << (expected[k] ? std::to_string(*expected[k]) : "none");
+            const bool kept = actual == expected[k] || is_in_flight;
+            if (!kept) ++lost;
+            EXPECT_TRUE(kept) << key_of(k) << " holds write " << (actual ? std::to_string(*actual) : "none")
+                              << ", expected " << (expected[k] ? std::to_string(*expected[k]) : "none");
             expected[k] = actual;
         }
         next_seq = in_flight + 1;
     }
+    report();
 }
 
 }  // namespace

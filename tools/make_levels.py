@@ -168,7 +168,9 @@ def crook(base_objs, name, path, position, rotation_y):
     o["components"] = [{"type": "body", "mass": 70, "kinematic": True, "freeze_rotation": True}] + o["components"] + [
         {"type": "ragdoll", "build_on_awake": True},
         {"type": "RagdollHelper"},
-        {"type": "thrown_impact", "min_speed": 7, "damage": 50, "self_damage": 35}]
+        {"type": "thrown_impact", "min_speed": 7, "damage": 50, "self_damage": 35},
+        # He plays no hit clip: every blow or shot that lands lights him up.
+        {"type": "hit_flash"}, {"type": "flash_on_hit"}]
     detection, hips = o["children"]
     detection["layer"] = DETECT_LAYER
     set_layer(hips, CROOK_BONES)

@@ -29,6 +29,10 @@ CONTROLLERS = {
     "anim/brute": "brute", "anim/pursuer": "pursuer", "anim/thug_monster": "boss",
 }
 
+# Characters that move with another kind's controller but wear a body of their own, by the start of
+# their name: the crook is animated as the hero is.
+BODY_BY_NAME = {("anim/hero", "Crook"): "crook"}
+
 
 def comp(o, kind):
     for c in o.get("components", []):
@@ -98,6 +102,9 @@ def visit(o, where, notes, bound):
     if animator:
         controller = (animator.get("controller") or {}).get("asset")
         kind = CONTROLLERS.get(controller)
+        for (named_controller, prefix), own in BODY_BY_NAME.items():
+            if controller == named_controller and o.get("name", "").startswith(prefix):
+                kind = own
         if kind:
             dress(o, kind, bound[kind], where, notes)
             return

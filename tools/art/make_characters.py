@@ -287,6 +287,15 @@ def boss_extra(body, s):
         body.box("monster_vest", (p[0], p[1] + 0.09, p[2]), (0.12, 0.16, 0.12), {"Chest": 1.0}, taper=0.15)
 
 
+def crook_extra(body, s):
+    head = body.at("Head")
+    hr = s["head"]
+    # A green cap worn backwards, its peak over the nape, and a black mask across the eyes.
+    body.box("crook_cap", (0, head[1] + hr * 1.8, -0.005), (hr * 2.05, hr * 0.65, hr * 2.15), {"Head": 1.0}, taper=0.8)
+    body.box("crook_cap", (0, head[1] + hr * 1.5, -hr * 1.3), (hr * 1.5, 0.03, hr * 0.9), {"Head": 1.0})
+    body.box("crook_mask", (0, head[1] + 0.16, hr * 0.98), (hr * 2.05, 0.07, 0.035), {"Head": 1.0})
+
+
 # Each kind: its template (whose rest pose the body is bound to), and its look. "replaces" names the
 # rigid headgear of the template that the body's own headgear stands in for.
 KINDS = {
@@ -325,6 +334,16 @@ KINDS = {
              "build": {"hip": (0.18, 0.13), "waist": (0.2, 0.15), "chest": (0.27, 0.17), "shoulder": (0.29, 0.15),
                        "neck": 0.075, "head": 0.11, "arm": 0.085, "leg": 0.095},
              "extra": boss_extra},
+    # The crook the hero picks up and hurls moves as the hero does, on the hero's rig.
+    "crook": {"template": "Hero", "top": "crook_hoodie", "bottom": "crook_jeans", "skin": "crook_skin",
+              "feet": "crook_shoes", "sleeve": "crook_hoodie", "forearm": "crook_hoodie", "hands": "crook_skin",
+              "shin": "crook_jeans",
+              "build": {"hip": (0.15, 0.11), "waist": (0.16, 0.12), "chest": (0.21, 0.14), "shoulder": (0.22, 0.12),
+                        "neck": 0.055, "head": 0.105, "arm": 0.065, "leg": 0.078},
+              "extra": crook_extra,
+              "colours": {"crook_hoodie": [0.66, 0.66, 0.7, 1.0], "crook_jeans": [0.16, 0.27, 0.55, 1.0],
+                          "crook_skin": [0.78, 0.58, 0.44, 1.0], "crook_shoes": [0.92, 0.92, 0.9, 1.0],
+                          "crook_cap": [0.18, 0.72, 0.28, 1.0], "crook_mask": [0.04, 0.04, 0.05, 1.0]}},
 }
 
 

@@ -173,10 +173,10 @@ TEST(SkinnedMesh, EveryCharacterBodyReads) {
                                          "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",
                                          "LeftLowerLeg",  "LeftFoot",      "LeftToes",     "RightUpperLeg",
                                          "RightLowerLeg", "RightFoot",     "RightToes"};
-    for (const char* kind : {"hero", "thug", "gunman", "brute", "pursuer", "monster"}) {
+    for (const char* kind : {"hero", "thug", "gunman", "brute", "pursuer", "monster", "crook"}) {
         int found = 0;
         for (const char* part : {"_suit", "_red", "_skin", "_cape", "_jacket", "_pants", "_boots", "_coat",
-                                 "_gloves", "_vest", "_helmet"}) {
+                                 "_gloves", "_vest", "_helmet", "_hoodie", "_jeans", "_shoes"}) {
             const std::string name = std::string(kind) + part;
             if (bytes.find("\"name\":\"" + name + "\",\"primitives\"") == std::string::npos) continue;
             std::string error;

@@ -10,6 +10,7 @@
 #include "engine/kit/character.hpp"
 #include "engine/kit/damage.hpp"
 #include "engine/kit/flash_on_hit.hpp"
+#include "engine/kit/grow_over_time.hpp"
 #include "engine/kit/hero_controller.hpp"
 #include "engine/kit/hero_powers.hpp"
 #include "engine/kit/hide_after.hpp"

@@ -8,6 +8,7 @@ void register_kit_components() {
     register_third_person_camera();
     register_third_person_input();
     register_hide_after();
+    register_grow_over_time();
     register_remove_when_dead();
     register_damage_record();
     register_character();

@@ -201,6 +201,21 @@ def shockwave_ring():
     return m
 
 
+def dust_cloud():
+    # The landing's dust: five lumpy puffs round the feet and one over them, within the unit
+    # sphere's -0.5..0.5 and resting on its centre (the feet), one mesh so the cloud is one draw.
+    puffs = [(math.cos(2 * math.pi * i / 5) * 0.3, 0.08, math.sin(2 * math.pi * i / 5) * 0.3, 0.2 - 0.02 * i)
+             for i in range(5)] + [(0.0, 0.25, 0.0, 0.22)]
+    parts = []
+    for k, (x, y, z, r) in enumerate(puffs):
+        turn = 0.6 * k
+        parts.append(loft([ring(y - r * 0.95, r * 0.45, r * 0.45, x, z, 6, turn),
+                           ring(y - r * 0.3, r, r * 0.9, x, z, 6, turn + 0.3),
+                           ring(y + r * 0.45, r * 0.85, r * 0.8, x, z, 6, turn),
+                           ring(y + r * 0.95, r * 0.35, r * 0.3, x, z, 6, turn + 0.3)]))
+    return merge(*parts)
+
+
 CROSSINGS = (-105.0, -63.0, -21.0, 21.0, 63.0, 105.0)
 LINE_LENGTH = 222.0
 
@@ -233,7 +248,7 @@ PARTS = {
     "head": head, "head_cap": head_cap, "head_helmet": head_helmet, "head_hood": head_hood,
     "fist": fist, "shoe": shoe, "toe_cap": toe_cap,
     "upper_arm": upper_arm, "forearm": forearm, "thigh": thigh, "shin": shin, "neck": neck,
-    "shockwave_ring": shockwave_ring, "centre_line_x": lambda: dashes("x"), "centre_line_z": lambda: dashes("z"),
+    "shockwave_ring": shockwave_ring, "dust_cloud": dust_cloud, "centre_line_x": lambda: dashes("x"), "centre_line_z": lambda: dashes("z"),
 }
 
 

@@ -144,8 +144,18 @@ def visit(o, character):
             c = renderer.get("color", [1, 1, 1, 1])
             renderer["emission"] = [round(c[0] * 0.9, 3), round(c[1] * 0.9, 3), round(c[2] * 0.9, 3), 1]
             renderer["cast_shadows"] = False
+        # The stomp's ring spreads out from the hero over its first moments instead of standing at
+        # full size (the rage blast keeps its size: its hit volume is a child and would shrink too).
+        if name in BLAST_SPREAD and not comp(o, "grow_over_time"):
+            at = next(i for i, c in enumerate(o["components"]) if c.get("type") == "mesh_renderer")
+            o["components"].insert(at, {"type": "grow_over_time", "from": 0.25, "to": 1.0,
+                                        "seconds": BLAST_SPREAD[name]})
     for child in o.get("children", []):
         visit(child, character)
+
+
+# Seconds the stomp's blast takes to spread to its full reach (it shows for 0.8 s).
+BLAST_SPREAD = {"StompParticle": 0.35}
 
 
 def restyle(path):

@@ -196,5 +196,29 @@ TEST_F(Yard, HideAfterCanDestroyASpawnedCopyInstead) {
     EXPECT_EQ(world.find("/Copy"), nullptr);
 }
 
+// The stomp's ring spreads from a part of its scene size to all of it, and starts small again at
+// each showing: the scene size is taken once, so showings never compound.
+TEST_F(Yard, GrowOverTimeSpreadsFromAPartOfTheSceneSizeAtEachShowing) {
+    GameObject& ring = *world.create_object("Ring");
+    ring.set_local_scale(Vec3(4.0f, 0.02f, 4.0f));
+    ring.set_active(false);
+    grow_over_time* g = ring.add_component<grow_over_time>();
+    g->from = 0.25f;
+    g->to = 1.0f;
+    g->seconds = 0.4f;
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        ring.set_active(true);
+        EXPECT_NEAR(ring.local_scale().x, 1.0f, 1e-4f);
+        EXPECT_NEAR(ring.local_scale().y, 0.005f, 1e-6f);
+        run(0.2);
+        EXPECT_NEAR(ring.local_scale().x, 2.5f, 0.1f) << "half way at half time";
+        run(0.4);
+        EXPECT_NEAR(ring.local_scale().x, 4.0f, 1e-4f) << "then holds its full size";
+        EXPECT_NEAR(ring.local_scale().z, 4.0f, 1e-4f);
+        ring.set_active(false);
+    }
+}
+
 }  // namespace
 }  // namespace movement_test

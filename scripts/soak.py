@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Soak test: every level in turn, played headless by seeded random input, under the sanitizer build.
+"""Soak test: the whole game won by the autopilot, then every level in turn played headless by
+seeded random input, under the sanitizer build.
 
     scripts/soak.py [--seconds GAME_SECONDS] [--build DIR] [--seed N] [--levels Level1,Level2]
+                    [--no-autopilot]
 
-Each level is started the way the menu starts it ("LoadGame" := its build index, then "Envi") and
+The autopilot plays from the main menu through every level's mission-complete panel to the next
+level, the paths random input never reaches; it fails on any sanitizer report or a level not won.
+Each level is then started the way the menu starts it ("LoadGame" := its build index, then "Envi") and
 driven for GAME_SECONDS of game time by random stick moves and button presses (pause excluded),
 written as a scenario for the QA console. The run fails on any sanitizer report (AddressSanitizer,
 LeakSanitizer, UBSan), on a crash or a non-zero exit, or when the resident memory sampled after
@@ -64,38 +68,65 @@ def rss_kb(pid):
     return None
 
 
+def sanitizer_env():
+    env = dict(os.environ)
+    # A small quarantine keeps AddressSanitizer's own holding of freed memory (which fills up over
+    # the run) out of the growth; use after free is still caught within it.
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64:"
+                                   "halt_on_error=1")
+    env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    return env
+
+
+def run_sampled(command, log_path):
+    """Runs the game to its end, sampling its resident memory; returns (exit code, samples, output)."""
+    with open(log_path, "w") as log:
+        proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, env=sanitizer_env())
+        samples = []
+        while proc.poll() is None:
+            r = rss_kb(proc.pid)
+            if r:
+                samples.append(r)
+            time.sleep(0.1)
+    with open(log_path, errors="replace") as f:
+        return proc.returncode, samples, f.read()
+
+
+def sanitizer_reports(output):
+    return [f"sanitizer report ({marker})"
+            for marker in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:") if marker in output]
+
+
+def soak_autopilot(binary, content, args):
+    """The autopilot wins every level in order in one process; levels differ in size, so only the
+    peak memory is reported."""
+    with tempfile.TemporaryDirectory(prefix="hc-soak-") as work:
+        code, samples, output = run_sampled(
+            [binary, "--headless", "--quiet", "--autopilot", "--seed", str(args.seed), "--content", content,
+             "--data-dir", os.path.join(work, "data")], os.path.join(work, "out.log"))
+    problems = sanitizer_reports(output)
+    if code != 0:
+        problems.append(f"exit code {code}: the autopilot did not win every level")
+    won = [line for line in output.splitlines() if line.startswith("autopilot:") and " won in " in line]
+    summary = (f"autopilot: {len(won)} levels won, peak RSS {max(samples, default=0) // 1024} MB")
+    if problems:
+        tail = "\n".join(output.splitlines()[-40:])
+        return False, summary + ": " + "; ".join(problems) + "\n" + tail
+    return True, summary
+
+
 def soak_level(binary, content, index, name, args, rng):
     scenario = random_play(rng, index, args.seconds, args.dt)
     with tempfile.TemporaryDirectory(prefix="hc-soak-") as work:
         scn = os.path.join(work, f"{name}.scn")
         with open(scn, "w") as f:
             f.write(scenario)
-        env = dict(os.environ)
-        # A small quarantine keeps AddressSanitizer's own holding of freed memory (which fills up
-        # over the run) out of the growth; use after free is still caught within it.
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64:"
-                                       "halt_on_error=1")
-        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-        log_path = os.path.join(work, "out.log")
-        with open(log_path, "w") as log:
-            proc = subprocess.Popen(
-                [binary, "--headless", "--quiet", "--seed", str(args.seed), "--content", content,
-                 "--data-dir", os.path.join(work, "data"), "--scenario", scn],
-                stdout=log, stderr=subprocess.STDOUT, env=env)
-            samples = []
-            while proc.poll() is None:
-                r = rss_kb(proc.pid)
-                if r:
-                    samples.append(r)
-                time.sleep(0.1)
-        with open(log_path, errors="replace") as f:
-            output = f.read()
-    problems = []
-    for marker in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
-        if marker in output:
-            problems.append(f"sanitizer report ({marker})")
-    if proc.returncode not in (0, 1):  # 1: an expect of the generated scenario failed; there are none
-        problems.append(f"exit code {proc.returncode}")
+        code, samples, output = run_sampled(
+            [binary, "--headless", "--quiet", "--seed", str(args.seed), "--content", content,
+             "--data-dir", os.path.join(work, "data"), "--scenario", scn], os.path.join(work, "out.log"))
+    problems = sanitizer_reports(output)
+    if code not in (0, 1):  # 1: an expect of the generated scenario failed; there are none
+        problems.append(f"exit code {code}")
     growth = None
     if len(samples) >= 10:
         warm = samples[len(samples) // 3]
@@ -120,6 +151,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--dt", type=float, default=1 / 60)
     ap.add_argument("--levels", default="", help="comma-separated level scene names (default: all)")
+    ap.add_argument("--no-autopilot", action="store_true", help="skip the autopilot's whole game")
     args = ap.parse_args()
     binary = os.path.join(args.build, "app", "herocity")
     if not os.access(binary, os.X_OK):
@@ -134,6 +166,10 @@ def main():
         return 2
     rng = random.Random(args.seed)
     ok = True
+    if not args.no_autopilot:
+        passed, message = soak_autopilot(binary, args.content, args)
+        print(("ok   " if passed else "FAIL ") + message, flush=True)
+        ok = passed
     for index, name in levels:
         passed, message = soak_level(binary, args.content, index, name, args, rng)
         print(("ok   " if passed else "FAIL ") + message, flush=True)

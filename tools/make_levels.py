@@ -731,7 +731,8 @@ def build_level(base_objs, number, plan, last):
                     "children": [{"name": "Fallen", "active": False, "components": [
                         {"type": "enable_event", "on_enable": [
                             call("/Session", "TraningLevelDeathCount", "CallOnDeath", plan["death_count"])]}]}]})
-        praise = text("Praise", [0.5, 1], [0, -150], [900, 40], "", 26, None, "middle_center", True)
+        # The praise caption sits under the two tip lines, so all three can stand at once unmixed.
+        praise = text("Praise", [0.5, 1], [0, -185], [900, 40], "", 26, None, "middle_center", True)
         praise["active"] = False
         praise["components"] += [{"type": "menu_panel"}, {"type": "DialogGenerator", "letterPause": 0.02,
                                   "message": [{"message": m, "delay": d, "changeColor": c}

@@ -16,8 +16,13 @@ QualityParams quality_params(int level) {
         case 1:
             return {1,    1024, 1, 60.0f, 0, 300.0f, 0, 0, {false, false, true, false, false, false},
                     true, false};
+        // Level 2 lights per pixel with every effect. Its shadow texels are about as fine as level
+        // 1's over the longer shadow distance (a 2048 map draws 1.8 times the texels), and its
+        // offscreen picture is 8 bits a channel: half floats took about 40% of its frame on a
+        // software rasteriser for a difference that does not show.
         default:
-            return {2, 2048, 4, 100.0f, 0, 600.0f, 16, 128, {true, true, true, true, true, true}};
+            return {2,     1536, 4, 100.0f, 0, 600.0f, 16, 128, {true, true, true, true, true, true},
+                    false, false};
     }
 }
 

@@ -44,6 +44,13 @@ out vec3 v_sun_highlight;  // and its highlight
 #else
 out vec4 v_emission;
 #endif
+float pow32(float x) {
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    return x * x;
+}
 void main() {
     vec4 p = vec4(a_position, 1.0);
     vec3 world = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
@@ -75,7 +82,7 @@ void main() {
         vec3 l = u_dir_direction[i].xyz;
         float ndl = max(dot(n, l), 0.0);
         vec3 h = normalize(l + view);
-        vec3 highlight = u_dir_color[i].rgb * (0.15 * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
+        vec3 highlight = u_dir_color[i].rgb * (0.15 * pow32(max(dot(n, h), 0.0)) * step(0.0, ndl));
 #if SHADOW_MODE > 0
         if (i == 0) {
             v_sun = u_dir_color[0].rgb * ndl;
@@ -151,6 +158,14 @@ uniform samplerCube u_probe;
 uniform float u_probe_strength;
 #endif
 
+float pow32(float x) {
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    return x * x;
+}
+
 float shadow_factor(vec3 n, vec3 l) {
 #if SHADOW_MODE == 0
     return 1.0;
@@ -167,24 +182,39 @@ float shadow_factor(vec3 n, vec3 l) {
 // Facade windows in world space on upright faces: bays 3 m wide, floors 3.2 m high, none on the
 // ground floor. Each window's glass varies a little and some are lit from inside. Where a bay is
 // smaller than a few pixels the pattern fades to its average, so far facades do not shimmer.
+// Written for a software rasteriser, where it runs on most of the picture: the window edges are
+// linear ramps a pixel or two wide sharing one reciprocal, and the per-window hash is arithmetic
+// (no sine).
 vec3 facade(vec3 base, vec3 n, out vec3 glow) {
     glow = vec3(0.0);
     if (abs(n.y) > 0.5) return base;
-    vec2 p = vec2(dot(v_world.xz, vec2(-n.z, n.x)) / 3.0, v_world.y / 3.2);
+    vec2 p = vec2(dot(v_world.xz, vec2(-n.z, n.x)) * (1.0 / 3.0), v_world.y * (1.0 / 3.2));
     vec2 cell = floor(p);
     vec2 f = p - cell;
     vec2 e = fwidth(p);
-    vec2 a = smoothstep(vec2(0.2, 0.3) - e, vec2(0.2, 0.3) + e, f) *
-             (1.0 - smoothstep(vec2(0.8, 0.86) - e, vec2(0.8, 0.86) + e, f));
-    float inside = a.x * a.y * step(1.0, cell.y);
+    vec2 k = 0.5 / max(e, vec2(1e-5));
+    vec2 a = clamp((f - vec2(0.2, 0.3)) * k + 0.5, 0.0, 1.0) * clamp((vec2(0.8, 0.86) - f) * k + 0.5, 0.0, 1.0);
+    float upper = step(1.0, cell.y);
+    float inside = a.x * a.y * upper;
     float fade = clamp(2.5 - 6.0 * max(e.x, e.y), 0.0, 1.0);
-    float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-    inside = mix(0.33 * step(1.0, cell.y), inside, fade);
+    vec3 q = fract(cell.xyx * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    float h = fract((q.x + q.y) * q.z);
+    inside = mix(0.33 * upper, inside, fade);
     vec3 glass = v_windows.rgb * (0.75 + 0.5 * h);
     // A darker sill line under each floor's windows.
-    float sill = (1.0 - smoothstep(0.0, 0.06 + e.y, abs(f.y - 0.24))) * fade * 0.25;
+    float s = clamp(1.0 - abs(f.y - 0.24) / (0.06 + e.y), 0.0, 1.0);
+    float sill = s * s * (3.0 - 2.0 * s) * fade * 0.25;
     glow = glass * (inside * step(0.82, h) * fade * 0.9);
     return mix(base * (1.0 - sill), glass, inside);
+}
+
+// A gentle lift of the dark tones, c^0.8, as 0.77 c^0.75 + 0.23 c (within 0.002 on 0..1): two
+// square roots instead of a logarithm and an exponential per channel.
+vec3 lift(vec3 c) {
+    c = max(c, vec3(0.0));
+    vec3 r = sqrt(c);
+    return 0.77 * r * sqrt(r) + 0.23 * c;
 }
 
 void main() {
@@ -217,7 +247,7 @@ void main() {
         float lit = (i == 0) ? mix(0.4, 1.0, shadow_factor(n, l)) : 1.0;
         light += u_dir_color[i].rgb * (ndl * lit);
         vec3 h = normalize(l + view);
-        specular += u_dir_color[i].rgb * (0.15 * lit * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, ndl));
+        specular += u_dir_color[i].rgb * (0.15 * lit * pow32(max(dot(n, h), 0.0)) * step(0.0, ndl));
     }
     for (int i = 0; i < u_light_count; ++i) {
         vec3 d = u_light_position[i].xyz - v_world;
@@ -239,9 +269,9 @@ void main() {
     }
 #endif
 #endif
-    // A gentle lift of the dark tones, so shade and dark materials still show their colour on a
-    // phone screen. It comes before the fog, so far away the picture meets the sky's clear colour.
-    color = pow(max(color, vec3(0.0)), vec3(0.8));
+    // The lift keeps shade and dark materials showing their colour on a phone screen. It comes
+    // before the fog, so far away the picture meets the sky's clear colour.
+    color = lift(color);
     if (u_fog.z > 0.5) {
         float dist = length(u_fog_center - v_world);
         float f = clamp((u_fog.y - dist) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
@@ -274,10 +304,17 @@ uniform vec3 u_zenith;
 uniform vec4 u_sun;
 void main() {
     vec3 d = normalize(v_far.xyz / v_far.w - u_eye);
+    // Powers by square roots and squaring: up^0.6 as 0.54 up^0.5 + 0.46 up^0.75 (within 0.006),
+    // s^8 and s^300 exactly.
     float up = max(d.y, 0.0);
-    vec3 c = mix(u_horizon, u_zenith, pow(up, 0.6));
+    float r = sqrt(up);
+    vec3 c = mix(u_horizon, u_zenith, 0.54 * r + 0.46 * r * sqrt(r));
     float s = max(dot(d, u_sun.xyz), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (u_sun.w * (0.35 * pow(s, 8.0) + 0.6 * pow(s, 300.0)));
+    float s4 = (s * s) * (s * s);
+    float s8 = s4 * s4;
+    float s32 = (s8 * s8) * (s8 * s8);
+    float s128 = (s32 * s32) * (s32 * s32);
+    c += vec3(1.0, 0.9, 0.7) * (u_sun.w * (0.35 * s8 + 0.6 * (s128 * s128) * s32 * s8 * s4));
     o_color = vec4(c, 1.0);
 }
 )";
@@ -428,7 +465,8 @@ void main() {
                     break;
                 }
             }
-            float fresnel = pow(1.0 - max(dot(-v, n), 0.0), 3.0);
+            float grazing = 1.0 - max(dot(-v, n), 0.0);
+            float fresnel = grazing * grazing * grazing;
             c = mix(c, reflected, hit * facing_up * (0.2 + 0.5 * fresnel));
         }
     }

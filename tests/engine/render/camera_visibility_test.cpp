@@ -154,7 +154,13 @@ TEST(QualityLevels, BuyMoreAtEachStepAndClampOutsideTheRange) {
     const QualityParams q0 = quality_params(0), q1 = quality_params(1), q2 = quality_params(2);
     EXPECT_EQ(q0.shadow_map_size, 0);
     EXPECT_EQ(q1.shadow_map_size, 1024);
-    EXPECT_EQ(q2.shadow_map_size, 2048);
+    EXPECT_EQ(q2.shadow_map_size, 1536);
+    // The top level's shadows reach farther, filtered, with texels about as fine as the middle
+    // one's (at most 15% larger).
+    EXPECT_GT(q2.shadow_distance, q1.shadow_distance);
+    EXPECT_LE(q2.shadow_distance / float(q2.shadow_map_size),
+              1.15f * q1.shadow_distance / float(q1.shadow_map_size));
+    EXPECT_GT(q2.shadow_filter_taps, q1.shadow_filter_taps);
     for (const QualityParams& q : {q0, q1, q2}) EXPECT_EQ(q.msaa_samples, 0);
     EXPECT_TRUE(q0.vertex_lit && q1.vertex_lit);
     EXPECT_FALSE(q2.vertex_lit);

@@ -21,7 +21,9 @@ struct RenderStats {
     uint32_t ui_draw_calls = 0;
     uint32_t instances = 0;        // in the frame
     uint32_t instances_drawn = 0;  // by the camera pass
-    uint32_t lights_used = 0;      // point and spot lights shading the frame
+    uint32_t scene_triangles = 0;  // camera pass only
+    uint32_t shadow_triangles = 0;
+    uint32_t lights_used = 0;  // point and spot lights shading the frame
     uint32_t probe_faces_rendered = 0;
     int shadow_map_size = 0;  // 0 when no shadow was drawn
     int msaa_samples = 0;

@@ -20,6 +20,10 @@ Renderer::Renderer(GlProcLoader loader, int width, int height) : impl_(std::make
     r.create_programs();
     r.create_defaults();
     for (int p = 0; p < primitive_count; ++p) r.upload_mesh(make_primitive(static_cast<Primitive>(p)));
+    // Round primitives far away: half the sides (a city has hundreds of poles, lamps and trees).
+    r.far_meshes[size_t(Primitive::sphere)] = r.upload_mesh(make_sphere(0.5f, 12, 8));
+    r.far_meshes[size_t(Primitive::capsule)] = r.upload_mesh(make_capsule(0.5f, 2.0f, 12, 4));
+    r.far_meshes[size_t(Primitive::cylinder)] = r.upload_mesh(make_cylinder(0.5f, 2.0f, 12));
     r.drain_errors();
 }
 
@@ -167,6 +171,7 @@ MeshId Renderer::Impl::upload_mesh(const MeshData& mesh) {
     g.index_count = GLsizei(mesh.indices.size());
     meshes.push_back(g);
     bounds.push_back(bounding_sphere(mesh));
+    far_meshes.push_back(no_mesh);
     return MeshId(meshes.size() - 1);
 }
 

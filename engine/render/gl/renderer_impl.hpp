@@ -34,6 +34,19 @@ struct DrawRange {
     uint32_t first, count;
 };
 
+// Where a pass may draw an instance with its mesh's coarser version: farther from `eye` than
+// `ratio` times its radius (it is then under about `far_mesh_pixels` in radius on the picture).
+struct FarMeshChoice {
+    Vec3 eye{0.0f};
+    float ratio = 0.0f;
+    const std::vector<MeshId>* far_meshes = nullptr;  // by mesh; no_mesh: none
+    const std::vector<BoundingSphere>* bounds = nullptr;
+};
+
+// Radius in pixels under which an instance is drawn with its mesh's coarser version: a
+// 12-sided outline strays from a circle by under a pixel at this size.
+inline constexpr float far_mesh_pixels = 24.0f;
+
 // One pass's instances packed into a stream buffer, in runs of one mesh.
 struct InstanceBatch {
     GLuint buffer = 0;
@@ -41,7 +54,10 @@ struct InstanceBatch {
     std::vector<InstanceGpu> staging;
     std::vector<DrawRange> draws;
 
-    void build(const std::vector<RenderInstance>& instances, const std::vector<uint32_t>& order);
+    // Instances of one mesh must be consecutive in `order`; with `far`, each mesh's small ones
+    // are drawn with its coarser version, in a run of their own after the others.
+    void build(const std::vector<RenderInstance>& instances, const std::vector<uint32_t>& order,
+               const FarMeshChoice* far = nullptr);
     void upload(const gl::Api& gl);
 };
 
@@ -114,6 +130,7 @@ struct Renderer::Impl {
 
     std::vector<GpuMesh> meshes;
     std::vector<BoundingSphere> bounds;
+    std::vector<MeshId> far_meshes;   // beside `meshes`: a coarser version drawn when small, or no_mesh
     std::vector<GLuint> textures;     // TextureId - 1
     std::vector<Vec2> texture_sizes;  // pixels, beside `textures`
     std::map<std::string, TextureId> texture_by_path;
@@ -175,7 +192,8 @@ struct Renderer::Impl {
     void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
                             const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe,
                             bool vertex_lit);
-    uint32_t draw_batch(const InstanceBatch& batch, bool with_color);
+    // Returns the draw calls; adds the triangles drawn to `triangles`.
+    uint32_t draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles);
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).

@@ -10,11 +10,29 @@
 
 namespace engine {
 
-void InstanceBatch::build(const std::vector<RenderInstance>& instances, const std::vector<uint32_t>& order) {
+namespace {
+
+// The mesh an instance is drawn with: its own, or the coarser version when it is small on the
+// picture (farther than ratio x radius, compared squared; the radius grows with the largest scale).
+MeshId drawn_mesh(const RenderInstance& in, const FarMeshChoice* far) {
+    if (!far || (*far->far_meshes)[in.mesh] == no_mesh) return in.mesh;
+    const Mat4& m = in.model;
+    const float scale2 = std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                                   glm::dot(Vec3(m[2]), Vec3(m[2]))});
+    const BoundingSphere& b = (*far->bounds)[in.mesh];
+    const Vec3 d = Vec3(m * Vec4(b.center, 1.0f)) - far->eye;
+    const float reach = far->ratio * b.radius;
+    return glm::dot(d, d) > reach * reach * scale2 ? (*far->far_meshes)[in.mesh] : in.mesh;
+}
+
+}  // namespace
+
+void InstanceBatch::build(const std::vector<RenderInstance>& instances, const std::vector<uint32_t>& order,
+                          const FarMeshChoice* far) {
     staging.resize(order.size());
     draws.clear();
-    for (size_t k = 0; k < order.size(); ++k) {
-        const RenderInstance& in = instances[order[k]];
+    size_t k = 0;
+    auto add = [&](const RenderInstance& in, MeshId mesh) {
         const Mat4& m = in.model;
         InstanceGpu& g = staging[k];
         g.row0 = Vec4(m[0][0], m[1][0], m[2][0], m[3][0]);
@@ -23,11 +41,30 @@ void InstanceBatch::build(const std::vector<RenderInstance>& instances, const st
         g.color = in.color;
         g.emission = Vec4(Vec3(in.emission), in.reflectivity);
         g.windows = in.windows;
-        if (!draws.empty() && draws.back().mesh == in.mesh) {
+        if (!draws.empty() && draws.back().mesh == mesh) {
             ++draws.back().count;
         } else {
-            draws.push_back({in.mesh, uint32_t(k), 1});
+            draws.push_back({mesh, uint32_t(k), 1});
         }
+        ++k;
+    };
+    for (size_t run = 0; run < order.size();) {
+        const MeshId mesh = instances[order[run]].mesh;
+        size_t end = run + 1;
+        while (end < order.size() && instances[order[end]].mesh == mesh) ++end;
+        if (!far || (*far->far_meshes)[mesh] == no_mesh) {
+            for (size_t i = run; i < end; ++i) add(instances[order[i]], mesh);
+        } else {
+            // Two runs: the instances at full detail, then the small ones, each in the given order.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (size_t i = run; i < end; ++i) {
+                    const RenderInstance& in = instances[order[i]];
+                    const MeshId drawn = drawn_mesh(in, far);
+                    if ((drawn == mesh) == (pass == 0)) add(in, drawn);
+                }
+            }
+        }
+        run = end;
     }
 }
 
@@ -45,11 +82,12 @@ void InstanceBatch::upload(const gl::Api& gl) {
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging.data());
 }
 
-uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color) {
+uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles) {
     uint32_t calls = 0;
     const GLuint last_attribute = with_color ? 8 : 5;
     for (const DrawRange& d : batch.draws) {
         const GpuMesh& mesh = meshes[d.mesh];
+        triangles += uint32_t(mesh.index_count / 3) * d.count;
         gl.BindVertexArray(mesh.vao);
         if (instancing) {
             gl.BindBuffer(GL_ARRAY_BUFFER, batch.buffer);
@@ -216,7 +254,7 @@ Mat4 Renderer::Impl::shadow_pass(const RenderFrame& frame, const QualityParams& 
     gl.PolygonOffset(1.5f, 3.0f);
     gl.UseProgram(depth_program);
     gl.UniformMatrix4fv(depth_view_proj, 1, GL_FALSE, glm::value_ptr(light_view_proj));
-    stats.shadow_draw_calls = draw_batch(shadow_batch, false);
+    stats.shadow_draw_calls = draw_batch(shadow_batch, false, stats.shadow_triangles);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     stats.shadow_map_size = targets.shadow_size;
 
@@ -302,7 +340,8 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
         gl.ClearColor(frame.clear_color.x, frame.clear_color.y, frame.clear_color.z, 1.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         set_scene_uniforms(frame, probe.position, view_proj, Mat4(0.0f), 0, nullptr, false);
-        stats.probe_draw_calls += draw_batch(probe_batch, true);
+        uint32_t triangles = 0;
+        stats.probe_draw_calls += draw_batch(probe_batch, true, triangles);
         ++stats.probe_faces_rendered;
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -361,7 +400,11 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     transparent_order.clear();
     for (const auto& entry : depth_order) transparent_order.push_back(entry.second);
     group_by_mesh(frame.instances, meshes.size(), visible, counts, scratch);
-    opaque.build(frame.instances, visible);
+    // Small round primitives (most of a city's poles, lamps and trees) draw with coarser meshes.
+    const float pixels_per_radian =
+        0.5f * float(height) / std::tan(glm::radians(std::clamp(frame.camera.fov, 1.0f, 179.0f)) * 0.5f);
+    const FarMeshChoice far{eye, pixels_per_radian / far_mesh_pixels, &far_meshes, &bounds};
+    opaque.build(frame.instances, visible, &far);
     opaque.upload(gl);
     transparent.build(frame.instances, transparent_order);
     transparent.upload(gl);
@@ -396,13 +439,13 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     gl.FrontFace(GL_CW);
     const int shadow_mode = shadows ? (q.shadow_filter_taps > 1 ? 2 : 1) : 0;
     set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe, q.vertex_lit);
-    uint32_t calls = draw_batch(opaque, true);
+    uint32_t calls = draw_batch(opaque, true, stats.scene_triangles);
     if (frame.sky) sky_pass(frame, view_proj);
     if (!transparent.draws.empty()) {
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);
-        calls += draw_batch(transparent, true);
+        calls += draw_batch(transparent, true, stats.scene_triangles);
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
     }

@@ -66,6 +66,30 @@ TEST_F(SceneRender, ABoxAheadIsDrawnAndOneBehindIsCulled) {
     EXPECT_EQ(differing_pixels(base, with_hidden, 0), 0u);
 }
 
+// Round primitives small on the picture draw with a coarser mesh; boxes have no coarser one.
+TEST_F(SceneRender, RoundPrimitivesFarAwayDrawFewerTriangles) {
+    const Primitive kinds[] = {Primitive::sphere, Primitive::capsule, Primitive::cylinder, Primitive::box};
+    for (const Primitive kind : kinds) {
+        SCOPED_TRACE(std::string(primitive_name(kind)));
+        auto triangles_at = [&](float distance) {
+            RenderFrame f;
+            f.quality_level = 0;
+            f.instances.push_back(box_at({0, 0, distance}));
+            f.instances.back().mesh = MeshId(kind);
+            draw(f);
+            EXPECT_EQ(renderer()->stats().instances_drawn, 1u);
+            return renderer()->stats().scene_triangles;
+        };
+        const uint32_t near = triangles_at(1.5f), far = triangles_at(40.0f);
+        EXPECT_EQ(near, make_primitive(kind).indices.size() / 3);
+        if (kind == Primitive::box) {
+            EXPECT_EQ(far, near);
+        } else {
+            EXPECT_LT(far, near / 2 + 8);
+        }
+    }
+}
+
 TEST_F(SceneRender, InstancingDrawsOncePerMeshAndLooksTheSameAsOneDrawPerObject) {
     RenderFrame f = small_scene();
     for (int i = 0; i < 12; ++i) {
@@ -391,7 +415,7 @@ TEST_F(SceneRender, CustomMeshesDraw) {
         {Vec3(-1, 0, 0), Vec3(0, 0, -1)}, {Vec3(0, 2, 0), Vec3(0, 0, -1)}, {Vec3(1, 0, 0), Vec3(0, 0, -1)}};
     tri.indices = {0, 1, 2};
     const MeshId id = renderer()->add_mesh(tri);
-    EXPECT_EQ(id, MeshId(primitive_count));
+    EXPECT_GE(id, MeshId(primitive_count)) << "a mesh of its own, not one of the primitives";
     RenderInstance in;
     in.mesh = id;
     in.color = Vec4(1, 1, 0, 1);

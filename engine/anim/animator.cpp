@@ -133,12 +133,11 @@ void animator::apply_pose() {
         pose_.written[i] = 0;
     }
     state_->sample(pose_);
+    // One batch: a bone's move flags the bones below it once, not once per bone above them.
+    const uint32_t batch = GameObject::next_transform_batch();
     for (size_t i = 0; i < bones_.size(); ++i) {
         if (!pose_.written[i]) continue;
-        if (GameObject* o = bones_[i].get()) {
-            o->set_local_position(pose_.position[i]);
-            o->set_local_rotation(pose_.rotation[i]);
-        }
+        if (GameObject* o = bones_[i].get()) o->set_local_pose(pose_.position[i], pose_.rotation[i], batch);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/field_codec.hpp"
 #include "engine/core/world.hpp"
@@ -73,6 +74,30 @@ void GameObject::mark_transform_dirty() {
     for (GameObject* c : children_) c->mark_transform_dirty();
 }
 
+void GameObject::mark_transform_dirty(uint32_t batch) {
+    if (flagged_in_batch_ == batch) return;
+    flagged_in_batch_ = batch;
+    world_dirty_ = true;
+    ++transform_version_;
+    for (TransformWatcher* w : watchers_) w->transform_changed(*this);
+    for (GameObject* c : children_) c->mark_transform_dirty(batch);
+}
+
+uint32_t GameObject::next_transform_batch() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t b = ++last;
+    if (b == 0) b = ++last;  // 0 is no batch
+    return b;
+}
+
+void GameObject::set_local_pose(Vec3 p, Quat q, uint32_t batch) {
+    q = glm::normalize(q);
+    if (p == local_.position && q == local_.rotation) return;
+    local_.position = p;
+    local_.rotation = q;
+    mark_transform_dirty(batch);
+}
+
 void GameObject::add_transform_watcher(TransformWatcher* watcher) {
     if (std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end())
         watchers_.push_back(watcher);
@@ -124,8 +149,15 @@ void GameObject::set_rotation(Quat q) {
 }
 
 void GameObject::set_position_and_rotation(Vec3 p, Quat q) {
-    set_rotation(q);
-    set_position(p);
+    // One move: the object and everything below it are flagged once, not once per part.
+    if (parent_) {
+        local_.rotation = glm::normalize(glm::inverse(parent_->rotation()) * q);
+        local_.position = Vec3(glm::inverse(parent_->local_to_world()) * Vec4(p, 1.0f));
+    } else {
+        local_.rotation = glm::normalize(q);
+        local_.position = p;
+    }
+    mark_transform_dirty();
 }
 
 Vec3 GameObject::transform_point(Vec3 local) const {

@@ -58,6 +58,13 @@ class GameObject {
     void set_local_position(Vec3 p);
     void set_local_rotation(Quat q);
     void set_local_scale(Vec3 s);
+    // Writes position and rotation as one move, as part of the write batch `batch` (from
+    // next_transform_batch()): objects already flagged as moved in the same batch are not walked
+    // again, so a skeleton's bones, each of which moves the bones below it, flag each object once.
+    // Nothing may read world placements between the writes of one batch. Unchanged values write
+    // nothing.
+    void set_local_pose(Vec3 p, Quat q, uint32_t batch);
+    static uint32_t next_transform_batch();
     // World placement.
     const Mat4& local_to_world() const;
     Vec3 position() const;
@@ -103,6 +110,7 @@ class GameObject {
   private:
     friend class World;
     void mark_transform_dirty();
+    void mark_transform_dirty(uint32_t batch);
     void refresh_active_in_hierarchy();
 
     World* world_ = nullptr;
@@ -124,6 +132,7 @@ class GameObject {
     mutable Mat4 world_matrix_{1.0f};
     mutable bool world_dirty_ = true;
     uint32_t transform_version_ = 0;
+    uint32_t flagged_in_batch_ = 0;
     std::vector<TransformWatcher*> watchers_;
 
   public:

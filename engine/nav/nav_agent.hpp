@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/component.hpp"
@@ -56,6 +57,7 @@ class nav_agent : public Component {
     NavAgentParams applied_;       // what the crowd was last given
     Vec3 written_position_{0.0f};  // where the system last put the object
     float written_facing_ = 0.0f;
+    uint32_t seen_version_ = 0;  // the object's transform version when the system last read or wrote it
 };
 
 void register_nav_agent();

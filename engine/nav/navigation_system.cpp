@@ -113,6 +113,7 @@ void NavigationSystem::attach(nav_agent& agent) {
     agent.written_position_ = position;
     agent.written_facing_ = yaw_of(o.rotation(), 0.0f);
     crowd_.set_facing_degrees(agent.id_, agent.written_facing_);
+    agent.seen_version_ = o.transform_version();
 }
 
 void NavigationSystem::step_agents() {
@@ -122,6 +123,9 @@ void NavigationSystem::step_agents() {
         if (!a->is_active_and_enabled() || !crowd_.contains(a->id_)) continue;
         if (a->params() != a->applied_) a->push_params();
         GameObject& o = a->game_object();
+        // Unmoved since the system last placed it (or last looked): nothing to hand the crowd.
+        if (o.transform_version() == a->seen_version_) continue;
+        a->seen_version_ = o.transform_version();
         const Vec3 position = o.position();
         const Vec3 moved = position - a->written_position_;
         if (glm::dot(moved, moved) > 1e-8f) crowd_.warp(a->id_, position);
@@ -139,17 +143,23 @@ void NavigationSystem::step_agents() {
         GameObject& o = a->game_object();
         const Vec3 position = crowd_.position(a->id_);
         const Vec3 moved = position - a->written_position_;
-        if (glm::dot(moved, moved) > 1e-12f) {
-            o.set_position(position);
-            a->written_position_ = o.position();
-        }
+        const bool move = glm::dot(moved, moved) > 1e-12f;
         const float facing = crowd_.facing_degrees(a->id_);
         const float turn = wrap_degrees(facing - a->written_facing_);
-        if (std::abs(turn) > 1e-4f) {
+        const bool rotate = std::abs(turn) > 1e-4f;
+        if (!move && !rotate) continue;
+        if (move && rotate) {
             // Turn about the vertical only, keeping any tilt the object has.
+            o.set_position_and_rotation(
+                position, glm::angleAxis(turn / degrees_per_radian, Vec3(0, 1, 0)) * o.rotation());
+        } else if (move) {
+            o.set_position(position);
+        } else {
             o.set_rotation(glm::angleAxis(turn / degrees_per_radian, Vec3(0, 1, 0)) * o.rotation());
-            a->written_facing_ = facing;
         }
+        if (move) a->written_position_ = o.position();
+        if (rotate) a->written_facing_ = facing;
+        a->seen_version_ = o.transform_version();
     }
 }
 

@@ -11,7 +11,9 @@ struct NavBuildSettings {
     float agent_height = 2.0f;        // lower ceilings are not walkable (m)
     float agent_max_climb = 0.4f;     // steps up to this height are walked over (m)
     float max_slope_degrees = 45.0f;  // steeper surfaces are not walkable
-    int tile_size = 128;              // cells along a tile side
+    // Cells along a tile side. Tile edges cut every street crossing them, so larger tiles leave
+    // fewer polygons for an agent to pull its corners over each step.
+    int tile_size = 256;
     float min_region_area = 2.0f;     // isolated walkable patches smaller than this are dropped (m^2)
     float merge_region_area = 16.0f;  // patches smaller than this merge into neighbours (m^2)
     // Longest polygon edge along a wall (m); 0: no limit. Unsplit edges leave a street a few long

@@ -386,12 +386,22 @@ void World::for_each_object(const std::function<void(GameObject&)>& fn) const {
     for (GameObject* r : roots_) walk(*r);
 }
 
+// Depth first in the same order as for_each_object, stopping at the first match.
 GameObject* World::find_with_tag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    for_each_object([&](GameObject& o) {
-        if (!found && o.active_in_hierarchy_ && o.tag_ == tag) found = &o;
-    });
-    return found;
+    struct Walk {
+        std::string_view tag;
+        GameObject* in(GameObject& o) const {
+            if (o.destroyed_) return nullptr;
+            if (o.active_in_hierarchy_ && o.tag_ == tag) return &o;
+            for (GameObject* k : o.children_)
+                if (GameObject* f = in(*k)) return f;
+            return nullptr;
+        }
+    };
+    const Walk walk{tag};
+    for (GameObject* r : roots_)
+        if (GameObject* f = walk.in(*r)) return f;
+    return nullptr;
 }
 
 void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {

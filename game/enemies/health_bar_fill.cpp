@@ -3,9 +3,35 @@
 #include <cmath>
 
 #include "engine/core/registrar.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace game {
+
+namespace {
+
+// Every bar looks for the same camera: while there is none, one search of the whole world serves
+// them all, at most every half second of frames, instead of each bar walking the world each frame.
+struct CameraSearch {
+    static constexpr uint64_t frames_between = 30;
+    uint64_t searched_at = 0;
+    bool searched = false;
+    engine::ObjectRef found;
+};
+
+engine::ObjectRef main_camera(engine::World& world) {
+    auto* search = world.service<CameraSearch>();
+    if (!search) search = &world.emplace_service<CameraSearch>();
+    const uint64_t now = world.time().frame();
+    if (!search->found && (!search->searched || now >= search->searched_at + CameraSearch::frames_between)) {
+        search->found = engine::ObjectRef(world.find_with_tag("MainCamera"));
+        search->searched = true;
+        search->searched_at = now;
+    }
+    return search->found;
+}
+
+}  // namespace
 
 void health_bar_fill::late_update() {
     engine::GameObject* f = fill.get();
@@ -24,7 +50,7 @@ void health_bar_fill::late_update() {
     }
     if (!face_camera) return;
     // Found again only when the camera it had is gone.
-    if (!camera_) camera_ = engine::ObjectRef(world().find_with_tag("MainCamera"));
+    if (!camera_) camera_ = main_camera(world());
     if (const engine::GameObject* cam = camera_.get()) {
         const engine::Vec3 to = cam->position() - game_object().position();
         if (to.x * to.x + to.z * to.z > 1e-8f)

@@ -3,15 +3,19 @@
 // same with 150 enemies of every kind on the streets round the hero. Each frame's CPU time is taken
 // on its own so the median can be reported; the baseline is an empty world's frame.
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/runtime.hpp"
 #include "bench/support/ratio_main.hpp"
+#include "engine/kit/character.hpp"
 #include "engine/nav/navigation_system.hpp"
 #include "engine/scene/scene_manager.hpp"
 
@@ -21,6 +25,15 @@ double thread_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Under `perf record --control fd:CTL -D -1`, HC_PERF_CTL_FD=CTL switches sampling on for the
+// measured frames only (not the loading before them).
+void perf_control(const char* command) {
+    const char* fd = std::getenv("HC_PERF_CTL_FD");
+    if (!fd) return;
+    const std::string line = std::string(command) + "\n";
+    if (write(std::atoi(fd), line.data(), line.size()) < 0) std::perror("HC_PERF_CTL_FD");
 }
 
 constexpr int crowd_enemies = 150;
@@ -59,17 +72,28 @@ void run_frames(benchmark::State& state, const char* scene, int enemies = 0) {
     }
     for (int i = 0; i < 600; ++i) rt.step();  // loading, first plans, start-up routines
     if (enemies > 0) {
+        // The hero stands guarded as by the infinite-health power-up: however long the run, the
+        // enemies go on fighting him instead of the level ending with his death.
+        engine::GameObject* hero = rt.world().find_with_tag("Player");
+        engine::character* body = hero ? hero->get_component<engine::character>() : nullptr;
+        if (!body) {
+            state.SkipWithError("the level has no hero");
+            return;
+        }
+        body->add_health_guard();
         add_enemies(rt.world(), enemies);
         for (int i = 0; i < 120; ++i) rt.step();  // past their first plans, sightings and chases
     }
     std::vector<double> frames;
     frames.reserve(1 << 16);
+    perf_control("enable");
     for (auto _ : state) {
         const double t0 = thread_seconds();
         rt.step();
         const double t1 = thread_seconds();
         if (frames.size() < frames.capacity()) frames.push_back(t1 - t0);
     }
+    perf_control("disable");
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
         state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
@@ -78,6 +102,8 @@ void run_frames(benchmark::State& state, const char* scene, int enemies = 0) {
     std::size_t objects = 0;
     rt.world().for_each_object([&](engine::GameObject&) { ++objects; });
     state.counters["objects"] = static_cast<double>(objects);
+    // A frozen game (paused, or over) would measure nothing: shows the clock still ran.
+    state.counters["time_scale"] = rt.world().time().time_scale();
     // Cars and enemies walking the mesh: shows the enemies really joined.
     if (auto* nav = rt.world().service<engine::NavigationSystem>())
         state.counters["agents"] = static_cast<double>(nav->crowd().agent_count());

@@ -199,8 +199,8 @@ void BM_Lights_Naive(benchmark::State& s) {
 // --- traffic ---------------------------------------------------------------------------------------
 
 // Vehicles on one-waypoint routes far ahead of them, four wheels each. The agents have no
-// navigation system here, so every vehicle also asks again for its destination each frame (in the
-// city it is sent once per waypoint).
+// navigation system here, so they refuse their destinations and each vehicle offers it again every
+// resend_passes passes (in the city it is taken, once per waypoint).
 struct TrafficWorld {
     World world;
     game::TrafficControllerSystem* system = nullptr;

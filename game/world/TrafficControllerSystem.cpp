@@ -76,6 +76,7 @@ void TrafficControllerSystem::load(uint32_t i, TrafficController& c) {
     v.radius = static_cast<float>(c.nextWaypointPassRadius);
     v.jammed = c.isTrafficJam;
     v.sent = -1;
+    v.resend_at = 0;
     agents_[i] = c.nav;
     for (int k = 0; k < 4; ++k)
         wheels_[4 * i + k] = k < static_cast<int>(c.wheels.size()) ? c.wheels[k] : engine::ObjectRef();
@@ -122,11 +123,14 @@ void TrafficControllerSystem::update(float dt) {
     }
     moved_.clear();
 
-    // A whole number of turns leaves a wheel as it was: no write at all.
+    // A whole number of turns leaves a wheel as it was: no write at all. The frame delta is a
+    // float, so 1/60 s comes out a few hundred-thousandths of a degree over a whole turn; a turn
+    // that small is none.
     const float degrees = wheel_degrees_per_second * dt;
-    const bool spin = std::fmod(degrees, 360.0f) != 0.0f;
+    const bool spin = std::abs(std::remainder(degrees, 360.0f)) > 1e-3f;
     const engine::Quat turn = glm::angleAxis(glm::radians(degrees), engine::Vec3(1, 0, 0));
 
+    const uint32_t pass = ++pass_;
     const uint32_t n = size();
     Vehicle* vs = vehicles_.data();
     for (uint32_t i = 0; i < n; ++i) {
@@ -138,9 +142,13 @@ void TrafficControllerSystem::update(float dt) {
                 if (engine::GameObject* w = wheels_[4 * i + k].get())
                     w->set_local_rotation(w->local_rotation() * turn);
         const engine::Vec3 waypoint = routes_[v.route_begin + static_cast<uint32_t>(v.current)];
-        if (v.sent != v.current)
-            if (engine::nav_agent* agent = agents_[i].get(); agent && agent->set_destination(waypoint))
+        if (v.sent != v.current && pass >= v.resend_at) {
+            engine::nav_agent* agent = agents_[i].get();
+            if (agent && agent->set_destination(waypoint))
                 v.sent = v.current;
+            else
+                v.resend_at = pass + resend_passes;
+        }
         const engine::Vec3 flat(waypoint.x, v.position.y, waypoint.z);
         const engine::Vec3 local = (v.inverse_rotation * (flat - v.position)) * v.inverse_scale;
         if (glm::length(local) < v.radius) {

@@ -2,10 +2,11 @@
 // Moves every switched-on vehicle in one batched pass per frame, in the order they joined. A
 // jammed vehicle stops the pass: it and every vehicle after it stay where they are that frame.
 //
-// Per vehicle the pass turns four wheels, sends the agent its waypoint when that changes and
-// tests the distance to the waypoint on dense copies: the vehicle's placement (re-read only when
-// its object moved), its route's waypoint positions (read when it joins) and its counters (written
-// back to the component when a waypoint is reached).
+// Per vehicle the pass turns four wheels, sends the agent its waypoint when that changes (one the
+// agent refused, again every resend_passes passes) and tests the distance to the waypoint on dense
+// copies: the vehicle's placement (re-read only when its object moved), its route's waypoint
+// positions (read when it joins) and its counters (written back to the component when a waypoint
+// is reached).
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,9 @@ class TrafficControllerSystem : public engine::System {
   public:
     // Wheels turn 60 times a second, whatever the vehicle's speed.
     static constexpr float wheel_degrees_per_second = 21600.0f;
+    // A waypoint the agent refused (switched off, carried, off the mesh) is offered again after
+    // this many passes, not on every one.
+    static constexpr uint32_t resend_passes = 30;
 
     explicit TrafficControllerSystem(engine::World& world);
     ~TrafficControllerSystem() override;
@@ -45,7 +49,8 @@ class TrafficControllerSystem : public engine::System {
         float radius = 1.0f;
         uint32_t route_begin = 0;
         uint32_t route_count = 0;
-        int32_t sent = -1;  // the waypoint the agent was last sent to
+        int32_t sent = -1;       // the waypoint the agent was last sent to
+        uint32_t resend_at = 0;  // the pass from which a refused waypoint is offered again
         uint8_t jammed = 0;
         uint8_t standing = 0;  // cannot drive: left where it is
     };
@@ -59,6 +64,7 @@ class TrafficControllerSystem : public engine::System {
     std::vector<engine::ObjectRef> wheels_;  // four per vehicle
     std::vector<engine::Vec3> routes_;       // each vehicle's waypoints, in its own span
     std::vector<TrafficController*> moved_;
+    uint32_t pass_ = 0;  // passes run so far
 };
 
 }  // namespace game

@@ -116,6 +116,22 @@ TEST_F(Traffic, DrivesTheRouteInOrderAndCountsLaps) {
     EXPECT_EQ(v.tc->currentWaypoint, 1);
 }
 
+// An agent switched off (a car the hero carries) refuses its waypoint; it is offered again every
+// resend_passes passes, so the agent switched back on has it within that many frames.
+TEST_F(Traffic, ARefusedWaypointIsOfferedAgainUntilTaken) {
+    Car v = car({0, 0, 0}, {{0, 0, 0}, {20, 0, 0}});
+    auto* agent = v.body->get_component<nav_agent>();
+    agent->set_enabled(false);
+    frames(3);
+    EXPECT_FALSE(agent->destination().has_value());
+    agent->set_enabled(true);
+    frames(1);
+    EXPECT_FALSE(agent->destination().has_value());  // not offered again on every pass
+    frames(static_cast<int>(game::TrafficControllerSystem::resend_passes));
+    ASSERT_TRUE(agent->destination().has_value());
+    EXPECT_NEAR(agent->destination()->x, 20, 0.5f);
+}
+
 // 60 turns a second: a frame of 1/30 s turns each wheel 720 degrees, a whole number of turns.
 TEST_F(Traffic, WheelsTurnSixtyTimesASecond) {
     struct Case {

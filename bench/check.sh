@@ -16,7 +16,7 @@ BUILD=${HC_BENCH_BUILD:-$ROOT/build/release}
 REPS=${HC_BENCH_REPS:-3}
 
 cmake --preset release >/dev/null || exit 1
-targets="storage_bench world_bench nav_bench prefs_bench render_bench city_frame_bench loading_bench herocity"
+targets="storage_bench world_bench enemy_pass_bench nav_bench prefs_bench render_bench city_frame_bench loading_bench herocity"
 cmake --build --preset release -j "${HC_BENCH_JOBS:-8}" --target $targets >/dev/null || {
   echo "build failed" >&2
   exit 1
@@ -55,6 +55,7 @@ run_bench() {  # run_bench NAME BINARY [args...]
 
 run_bench storage "$BUILD/bench/core/storage_bench"
 run_bench world "$BUILD/bench/world/world_bench"
+run_bench enemies "$BUILD/bench/enemies/enemy_pass_bench"
 run_bench city "$BUILD/bench/city/city_frame_bench"
 run_bench loading "$BUILD/bench/loading/loading_bench"
 run_bench nav "$BUILD/bench/nav/nav_bench"

@@ -99,9 +99,15 @@ void report_per_enemy(benchmark::State& state, int count) {
 }
 
 // The library calls a benchmark several times while it settles the iteration count; the yard of
-// the last size asked for is kept, since building 100,000 agents takes a while.
-Yard& yard_of(int count, bool nav_anim) {
+// the last size asked for is kept, since building 100,000 agents takes a while. It goes before the
+// program ends, while the engine it was built on is still there.
+std::unique_ptr<Yard>& kept_yard() {
     static std::unique_ptr<Yard> kept;
+    return kept;
+}
+
+Yard& yard_of(int count, bool nav_anim) {
+    std::unique_ptr<Yard>& kept = kept_yard();
     static std::pair<int, bool> kept_for{-1, false};
     if (!kept || kept_for != std::pair<int, bool>(count, nav_anim)) {
         kept.reset();
@@ -277,15 +283,38 @@ class EnemyPassReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            // With repetitions the median stands for the run.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if ((r.run_type != Run::RT_Iteration && !median) || r.error_occurred) continue;
             const auto it = r.counters.find("ns_per_enemy");
             if (it == r.counters.end()) continue;
-            const std::string name = r.benchmark_name();
+            const std::string name = r.run_name.str();
             const auto slash = name.find('/');
             per_enemy_[name.substr(slash + 1)][name.substr(0, slash)] = it->second.value * 1e9;
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The goals, on the largest yard every pass ran on: the pass at most 1.5 times the floor, and
+    // at least 5 times faster than the naive virtual step.
+    bool goals_met() const {
+        const auto it = per_enemy_.find("100000");
+        auto get = [&](const char* k) {
+            if (it == per_enemy_.end()) return 0.0;
+            const auto f = it->second.find(k);
+            return f == it->second.end() ? 0.0 : f->second;
+        };
+        const double pass = get("BM_EnemyPass"), virt = get("BM_EnemyPass_Virtual"),
+                     floor = get("BM_EnemyPass_Baseline");
+        const bool ran = pass > 0 && virt > 0 && floor > 0;
+        const double to_floor = ran ? pass / floor : -1, speedup = ran ? virt / pass : -1;
+        const bool floor_met = ran && to_floor <= 1.5, speedup_met = ran && speedup >= 5.0;
+        std::printf("GOAL|melee enemy pass / dense floor, 100k|%.3f x|<= 1.5 x|%s\n", to_floor,
+                    floor_met ? "met" : "MISSED");
+        std::printf("GOAL|naive virtual step / melee enemy pass, 100k|%.3f x|>= 5 x|%s\n", speedup,
+                    speedup_met ? "met" : "MISSED");
+        return floor_met && speedup_met;
+    }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nns per enemy, and ratios (lower is faster):\n");
@@ -311,7 +340,8 @@ class EnemyPassReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_EnemyPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EnemyPass_NavAnim)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// 100,000 agents and animators take many minutes to build: the full step stops at 10,000.
+BENCHMARK(BM_EnemyPass_NavAnim)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnemyPass_Virtual)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnemyPass_Baseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -319,6 +349,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     EnemyPassReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    kept_yard().reset();
+    const bool met = reporter.goals_met();
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
 }

@@ -129,6 +129,8 @@ const Mat4& GameObject::local_to_world() const {
 }
 
 Vec3 GameObject::position() const {
+    // A root's matrix holds its own position as it is: no need to build the matrix for it.
+    if (!parent_) return local_.position;
     return Vec3(local_to_world()[3]);
 }
 Quat GameObject::rotation() const {

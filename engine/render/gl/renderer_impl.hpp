@@ -192,6 +192,8 @@ struct Renderer::Impl {
     void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
                             const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe,
                             bool vertex_lit);
+    // Where the camera passes switch to coarser meshes.
+    FarMeshChoice far_mesh_choice(const RenderFrame& frame) const;
     // Returns the draw calls; adds the triangles drawn to `triangles`.
     uint32_t draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles);
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);

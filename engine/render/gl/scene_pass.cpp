@@ -82,6 +82,12 @@ void InstanceBatch::upload(const gl::Api& gl) {
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), staging.data());
 }
 
+FarMeshChoice Renderer::Impl::far_mesh_choice(const RenderFrame& frame) const {
+    const float pixels_per_radian =
+        0.5f * float(height) / std::tan(glm::radians(std::clamp(frame.camera.fov, 1.0f, 179.0f)) * 0.5f);
+    return {frame.camera.position, pixels_per_radian / far_mesh_pixels, &far_meshes, &bounds};
+}
+
 uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles) {
     uint32_t calls = 0;
     const GLuint last_attribute = with_color ? 8 : 5;
@@ -238,7 +244,9 @@ Mat4 Renderer::Impl::shadow_pass(const RenderFrame& frame, const QualityParams& 
                                  }),
                   visible.end());
     group_by_mesh(frame.instances, meshes.size(), visible, counts, scratch);
-    shadow_batch.build(frame.instances, visible);
+    // Casters small on the picture cast small shadows: they take their coarser meshes too.
+    const FarMeshChoice far = far_mesh_choice(frame);
+    shadow_batch.build(frame.instances, visible, &far);
     shadow_batch.upload(gl);
 
     gl.BindFramebuffer(GL_FRAMEBUFFER, targets.shadow_fbo);
@@ -401,9 +409,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     for (const auto& entry : depth_order) transparent_order.push_back(entry.second);
     group_by_mesh(frame.instances, meshes.size(), visible, counts, scratch);
     // Small round primitives (most of a city's poles, lamps and trees) draw with coarser meshes.
-    const float pixels_per_radian =
-        0.5f * float(height) / std::tan(glm::radians(std::clamp(frame.camera.fov, 1.0f, 179.0f)) * 0.5f);
-    const FarMeshChoice far{eye, pixels_per_radian / far_mesh_pixels, &far_meshes, &bounds};
+    const FarMeshChoice far = far_mesh_choice(frame);
     opaque.build(frame.instances, visible, &far);
     opaque.upload(gl);
     transparent.build(frame.instances, transparent_order);

@@ -66,26 +66,35 @@ TEST_F(SceneRender, ABoxAheadIsDrawnAndOneBehindIsCulled) {
     EXPECT_EQ(differing_pixels(base, with_hidden, 0), 0u);
 }
 
-// Round primitives small on the picture draw with a coarser mesh; boxes have no coarser one.
+// Round primitives small on the picture draw with a coarser mesh, in the camera and shadow
+// passes; boxes have no coarser one.
 TEST_F(SceneRender, RoundPrimitivesFarAwayDrawFewerTriangles) {
     const Primitive kinds[] = {Primitive::sphere, Primitive::capsule, Primitive::cylinder, Primitive::box};
     for (const Primitive kind : kinds) {
         SCOPED_TRACE(std::string(primitive_name(kind)));
         auto triangles_at = [&](float distance) {
             RenderFrame f;
-            f.quality_level = 0;
+            f.quality_level = 1;
             f.instances.push_back(box_at({0, 0, distance}));
             f.instances.back().mesh = MeshId(kind);
+            RenderLight sun;
+            sun.kind = LightKind::directional;
+            sun.direction = glm::normalize(Vec3(0.3f, -1.0f, 0.2f));
+            sun.shadows = true;
+            f.lights.push_back(sun);
             draw(f);
-            EXPECT_EQ(renderer()->stats().instances_drawn, 1u);
-            return renderer()->stats().scene_triangles;
+            const RenderStats& s = renderer()->stats();
+            EXPECT_EQ(s.instances_drawn, 1u);
+            return std::pair(s.scene_triangles, s.shadow_triangles);
         };
-        const uint32_t near = triangles_at(1.5f), far = triangles_at(40.0f);
-        EXPECT_EQ(near, make_primitive(kind).indices.size() / 3);
+        const auto near = triangles_at(1.5f), far = triangles_at(40.0f);
+        const uint32_t full = uint32_t(make_primitive(kind).indices.size() / 3);
+        EXPECT_EQ(near, std::pair(full, full));
         if (kind == Primitive::box) {
             EXPECT_EQ(far, near);
         } else {
-            EXPECT_LT(far, near / 2 + 8);
+            EXPECT_LT(far.first, full / 2 + 8);
+            EXPECT_EQ(far.second, far.first);
         }
     }
 }

@@ -196,7 +196,9 @@ class Reader {
         }
         if ((k == "b" || k == "s") && (k == "b" ? need(3) : need(4))) {
             std::string name;
-            if (!percent_decode(t[1], name) || name.empty() || name.size() > engine::FeedAction::max_name)
+            // A FeedAction holds its name up to the first NUL byte, so one inside it would be lost.
+            if (!percent_decode(t[1], name) || name.empty() || name.size() > engine::FeedAction::max_name ||
+                name.find('\0') != std::string::npos)
                 return false;
             a.set_name(name);
             if (k == "b") {

@@ -175,6 +175,10 @@ TEST(ReplayFile, EveryFaultIsRefusedNamingItsLine) {
         {"NameTooLong", header + "f 0.01\nb " + std::string(40, 'n') + " 1\n", "line 9: malformed input"},
         {"BadPercentEscape", header + "f 0.01\nb ju%zzmp 1\n", "line 9: malformed input"},
         {"CutPercentEscape", header + "f 0.01\nb jump% 1\n", "line 9: malformed input"},
+        // An action's name is held up to its first NUL byte: a name with one inside cannot be kept.
+        {"NameWithEscapedNul", header + "f 0.01\nb j%00ump 1\n", "line 9: malformed input"},
+        {"StickNameWithRawNul", header + "f 0.01\n" + std::string("s \0\0move 0 0\n", 13),
+         "line 9: malformed input"},
         {"PointerIdPastInt", header + "f 0.01\npd 99999999999 1 1\n", "line 9: malformed input"},
         {"PrefIntPastInt", header + "pref-int cash 2147483648\n", "line 8: malformed \"pref-int\""},
         {"QualityOutOfRange", header + "quality 7\n", "line 8: malformed \"quality\""},

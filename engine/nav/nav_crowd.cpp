@@ -34,7 +34,10 @@ dtCrowdAgentParams to_detour(const NavAgentParams& p) {
     d.maxAcceleration = p.acceleration;
     d.maxSpeed = p.speed;
     const float r = std::max(p.radius, 0.1f);
-    d.collisionQueryRange = r * 12.0f;
+    // Neighbours within this range are gathered every step, the dearest part of it in a crowd. An
+    // agent that steers round others looks well ahead; one that does not only keeps off those
+    // close by.
+    d.collisionQueryRange = r * (p.avoidance ? 12.0f : 4.0f);
     d.pathOptimizationRange = r * 30.0f;
     d.separationWeight = 2.0f;
     // No visibility shortcut each frame (a ray cast per agent per step): the corners are pulled

@@ -67,6 +67,7 @@ void Renderer::Impl::create_programs() {
     sky_horizon = loc(sky_program, "u_horizon");
     sky_zenith = loc(sky_program, "u_zenith");
     sky_sun = loc(sky_program, "u_sun");
+    sky_vignette = loc(sky_program, "u_vignette");
 
     depth_program = gl::build_program(gl, gles, s::depth_vertex, s::depth_fragment, "shadow depth");
     depth_view_proj = loc(depth_program, "u_view_proj");
@@ -96,7 +97,8 @@ const SceneProgram& Renderer::Impl::scene_program(uint32_t variant) {
     const int shadow_mode = int(variant & 3u);
     const std::string defines = "#define SHADOW_MODE " + std::to_string(shadow_mode) + "\n#define PROBE " +
                                 ((variant & 4u) ? "1" : "0") + "\n#define VERTEX_LIT " +
-                                ((variant & 8u) ? "1" : "0") + "\n";
+                                ((variant & 8u) ? "1" : "0") + "\n#define VIGNETTE " +
+                                ((variant & 16u) ? "1" : "0") + "\n";
     SceneProgram sp;
     sp.id =
         gl::build_program(gl, gles, gl::shaders::scene_vertex, gl::shaders::scene_fragment, "scene", defines);
@@ -121,6 +123,7 @@ const SceneProgram& Renderer::Impl::scene_program(uint32_t variant) {
     sp.shadow_map = loc("u_shadow_map");
     sp.probe = loc("u_probe");
     sp.probe_strength = loc("u_probe_strength");
+    sp.inv_screen = loc("u_inv_screen");
     return scene_programs.emplace(variant, sp).first->second;
 }
 
@@ -374,10 +377,13 @@ void Renderer::render(const RenderFrame& frame) {
     } else {
         gl::ensure_shadow_target(gl, r.targets, 0);
     }
-    r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct);
+    // Straight into the window with the sky behind, every pixel is the scene's or the sky's: they
+    // darken their own pixels for the vignette, which spares a pass over the whole window.
+    const bool vignette_in_scene = direct && fx.vignette && frame.sky;
+    r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct, vignette_in_scene);
     if (!direct) {
         r.post_pass(frame, proj, view, view_proj);
-    } else if (fx.vignette) {
+    } else if (fx.vignette && !vignette_in_scene) {
         r.vignette_overlay();
     }
     r.ui_pass(frame.ui);

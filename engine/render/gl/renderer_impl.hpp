@@ -66,13 +66,13 @@ struct SceneProgram {
     GLuint id = 0;
     GLint view_proj, shadow_matrix, eye, sky, ground, dir_count, dir_direction, dir_color, light_count,
         light_position, light_color, light_spot, fog, fog_color, fog_center, shadow_texel, shadow_bias,
-        shadow_map, probe, probe_strength;
+        shadow_map, probe, probe_strength, inv_screen;
 };
 
 // The scene shader's variant key: the shadow mode (0 none, 1 one tap, 2 four taps), reflections,
-// per-vertex light.
-inline uint32_t scene_variant(int shadow_mode, bool probe, bool vertex_lit) {
-    return uint32_t(shadow_mode) | (probe ? 4u : 0u) | (vertex_lit ? 8u : 0u);
+// per-vertex light, the vignette on its output (for pictures drawn straight into the window).
+inline uint32_t scene_variant(int shadow_mode, bool probe, bool vertex_lit, bool vignette = false) {
+    return uint32_t(shadow_mode) | (probe ? 4u : 0u) | (vertex_lit ? 8u : 0u) | (vignette ? 16u : 0u);
 }
 
 // One variant of the composite pass; `effects` holds the composite_* bits compiled into it.
@@ -139,7 +139,8 @@ struct Renderer::Impl {
     std::map<uint32_t, SceneProgram> scene_programs;  // by scene_variant(), compiled on first use
     const SceneProgram* scene = nullptr;              // the variant last set up
     GLuint sky_program = 0;
-    GLint sky_inv_view_proj = -1, sky_eye = -1, sky_horizon = -1, sky_zenith = -1, sky_sun = -1;
+    GLint sky_inv_view_proj = -1, sky_eye = -1, sky_horizon = -1, sky_zenith = -1, sky_sun = -1,
+          sky_vignette = -1;
     GLuint depth_program = 0;
     GLint depth_view_proj = -1;
     GLuint extract_program = 0;
@@ -191,7 +192,7 @@ struct Renderer::Impl {
     const SceneProgram& scene_program(uint32_t variant);
     void set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
                             const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe,
-                            bool vertex_lit);
+                            bool vertex_lit, bool vignette = false);
     // Where the camera passes switch to coarser meshes.
     FarMeshChoice far_mesh_choice(const RenderFrame& frame) const;
     // Returns the draw calls; adds the triangles drawn to `triangles`.
@@ -199,12 +200,13 @@ struct Renderer::Impl {
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).
-    void sky_pass(const RenderFrame& frame, const Mat4& view_proj);
+    void sky_pass(const RenderFrame& frame, const Mat4& view_proj, bool vignette);
     void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
-                    const Mat4& shadow_matrix, bool shadows, bool direct);
+                    const Mat4& shadow_matrix, bool shadows, bool direct, bool vignette);
     PostEffects effects;  // this frame's effects that its quality level runs
     void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj);
-    // The vignette over a picture drawn straight into the window.
+    // The vignette over a picture drawn straight into the window by a pass of its own (the scene
+    // pass darkens its own pixels instead when it can).
     void vignette_overlay();
     const CompositeProgram& composite_program(uint32_t bits);
     void ui_pass(const UiDrawList& list);

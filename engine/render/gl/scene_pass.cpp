@@ -176,13 +176,15 @@ void Renderer::Impl::gather_lights(const RenderFrame& frame, const Frustum& frus
 
 void Renderer::Impl::set_scene_uniforms(const RenderFrame& frame, Vec3 eye, const Mat4& view_proj,
                                         const Mat4& shadow_matrix, int shadow_mode, const ProbeCapture* probe,
-                                        bool vertex_lit) {
-    const SceneProgram& sp = scene_program(scene_variant(shadow_mode, probe != nullptr, vertex_lit));
+                                        bool vertex_lit, bool vignette) {
+    const SceneProgram& sp =
+        scene_program(scene_variant(shadow_mode, probe != nullptr, vertex_lit, vignette));
     scene = &sp;
     gl.UseProgram(sp.id);
     gl.UniformMatrix4fv(sp.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     if (shadow_mode > 0) gl.UniformMatrix4fv(sp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
     gl.Uniform3f(sp.eye, eye.x, eye.y, eye.z);
+    if (vignette) gl.Uniform2f(sp.inv_screen, 1.0f / float(width), 1.0f / float(height));
     gl.Uniform3f(sp.sky, frame.ambient_sky.x, frame.ambient_sky.y, frame.ambient_sky.z);
     gl.Uniform3f(sp.ground, frame.ambient_ground.x, frame.ambient_ground.y, frame.ambient_ground.z);
     gl.Uniform1i(sp.dir_count, lights.dir_count);
@@ -355,7 +357,7 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj) {
+void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj, bool vignette) {
     const Vec3 clear = Vec3(frame.clear_color);
     const Vec3 horizon = frame.fog.enabled ? frame.fog.color : clear;
     const Vec3 zenith = glm::mix(clear, Vec3(0.16f, 0.36f, 0.78f), 0.55f);
@@ -369,6 +371,7 @@ void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj) {
     gl.Uniform3f(sky_horizon, horizon.x, horizon.y, horizon.z);
     gl.Uniform3f(sky_zenith, zenith.x, zenith.y, zenith.z);
     gl.Uniform4f(sky_sun, sun.x, sun.y, sun.z, sun.w);
+    gl.Uniform3f(sky_vignette, 1.0f / float(width), 1.0f / float(height), vignette ? 1.0f : 0.0f);
     // Only where the depth is still the cleared far plane; nothing written to the depth.
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
@@ -381,7 +384,7 @@ void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj) {
 }
 
 void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
-                                const Mat4& shadow_matrix, bool shadows, bool direct) {
+                                const Mat4& shadow_matrix, bool shadows, bool direct, bool vignette) {
     const Vec3 eye = frame.camera.position;
     const Frustum frustum = Frustum::from_matrix(view_proj);
     cull_instances(frame.instances, bounds, frustum, eye, std::min(q.draw_distance, frame.camera.far_plane),
@@ -444,9 +447,9 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW);
     const int shadow_mode = shadows ? (q.shadow_filter_taps > 1 ? 2 : 1) : 0;
-    set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe, q.vertex_lit);
+    set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe, q.vertex_lit, vignette);
     uint32_t calls = draw_batch(opaque, true, stats.scene_triangles);
-    if (frame.sky) sky_pass(frame, view_proj);
+    if (frame.sky) sky_pass(frame, view_proj, vignette);
     if (!transparent.draws.empty()) {
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -2,6 +2,11 @@
 
 namespace engine::gl::shaders {
 
+// The vignette's darkening at a point of the picture (0..1 across it), shared by the passes that
+// apply it.
+#define HC_VIGNETTE_GLSL \
+    "float vignette(vec2 uv) { return 1.0 - 0.55 * smoothstep(0.45, 1.1, length(uv - 0.5) * 1.41421); }\n"
+
 // Per-instance data arrives as three rows of the model matrix, the colour, the emission with
 // the reflectivity in w, and the facade windows' glass colour (alpha 0: no windows). Variants are
 // compiled with defines: SHADOW_MODE (0 none, 1 one tap, 2 four taps), PROBE (reflections),
@@ -209,6 +214,11 @@ vec3 facade(vec3 base, vec3 n, out vec3 glow) {
     return mix(base * (1.0 - sill), glass, inside);
 }
 
+#if VIGNETTE
+uniform vec2 u_inv_screen;
+)" HC_VIGNETTE_GLSL R"(
+#endif
+
 // A gentle lift of the dark tones, c^0.8, as 0.77 c^0.75 + 0.23 c (within 0.002 on 0..1): two
 // square roots instead of a logarithm and an exponential per channel.
 vec3 lift(vec3 c) {
@@ -277,6 +287,9 @@ void main() {
         float f = clamp((u_fog.y - dist) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
         color = mix(u_fog_color, color, f);
     }
+#if VIGNETTE
+    color *= vignette(gl_FragCoord.xy * u_inv_screen);
+#endif
     o_color = vec4(color, v_color.a);
 }
 )";
@@ -302,6 +315,8 @@ uniform vec3 u_eye;
 uniform vec3 u_horizon;
 uniform vec3 u_zenith;
 uniform vec4 u_sun;
+uniform vec3 u_vignette;  // 1 / the picture's size; z: 1 when the sky darkens for the vignette
+)" HC_VIGNETTE_GLSL R"(
 void main() {
     vec3 d = normalize(v_far.xyz / v_far.w - u_eye);
     // Powers by square roots and squaring: up^0.6 as 0.54 up^0.5 + 0.46 up^0.75 (within 0.006),
@@ -315,6 +330,7 @@ void main() {
     float s32 = (s8 * s8) * (s8 * s8);
     float s128 = (s32 * s32) * (s32 * s32);
     c += vec3(1.0, 0.9, 0.7) * (u_sun.w * (0.35 * s8 + 0.6 * (s128 * s128) * s32 * s8 * s4));
+    if (u_vignette.z > 0.5) c *= vignette(gl_FragCoord.xy * u_vignette.xy);
     o_color = vec4(c, 1.0);
 }
 )";
@@ -398,6 +414,7 @@ uniform mat4 u_proj;
 uniform mat4 u_inv_proj;
 uniform mat4 u_inv_view_proj;
 uniform mat4 u_prev_view_proj;
+)" HC_VIGNETTE_GLSL R"(
 
 float linear_depth(float d) {
     float z = d * 2.0 - 1.0;
@@ -492,7 +509,7 @@ void main() {
 #endif
     c = clamp(c, 0.0, 1.0);
 #ifdef HC_VIGNETTE
-    c *= 1.0 - 0.55 * smoothstep(0.45, 1.1, length(uv - 0.5) * 1.41421);
+    c *= vignette(uv);
 #endif
 #ifdef HC_LUMA
     o_color = vec4(c, dot(c, vec3(0.299, 0.587, 0.114)));
@@ -507,8 +524,9 @@ void main() {
 const char* const vignette_fragment = R"(
 in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
+)" HC_VIGNETTE_GLSL R"(
 void main() {
-    o_color = vec4(vec3(1.0 - 0.55 * smoothstep(0.45, 1.1, length(v_uv - 0.5) * 1.41421)), 1.0);
+    o_color = vec4(vec3(vignette(v_uv)), 1.0);
 }
 )";
 

@@ -201,24 +201,28 @@ TEST_F(SceneRender, FogCanBeMeasuredFromAPointInsteadOfTheCamera) {
     }
 }
 
-// The vignette alone is a pass blended over the window (level 1); with other effects it is part of
-// the offscreen composite (level 2). Either way the corners darken and the centre keeps its colour.
+// The vignette alone is a pass blended over the window (level 1), or with the sky behind the
+// scene the scene's and the sky's own darkening; with other effects it is part of the offscreen
+// composite (level 2). Either way the corners darken and the centre keeps its colour.
 TEST_F(SceneRender, VignetteDarkensTheCornersOverTheWindowOrOffscreen) {
     RenderFrame f = small_scene();
     f.lights[0].shadows = false;
     struct Case {
         int level;
+        bool sky;
         PostEffects post;
         uint32_t post_draws;
     };
     const Case cases[] = {
-        {1, {false, false, true, false, false, false}, 1u},
-        {2, {false, false, true, false, false, false}, 1u},
-        {2, {false, true, true, false, false, false}, 2u},  // composite and FXAA
+        {1, false, {false, false, true, false, false, false}, 1u},
+        {1, true, {false, false, true, false, false, false}, 0u},
+        {2, false, {false, false, true, false, false, false}, 1u},
+        {2, true, {false, true, true, false, false, false}, 2u},  // composite and FXAA
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.sky ? " with the sky" : ""));
         f.quality_level = c.level;
+        f.sky = c.sky;
         f.post = {};
         const Image plain = draw(f, 320, 180);
         f.post = c.post;

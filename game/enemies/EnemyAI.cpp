@@ -8,6 +8,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/common/objects.hpp"
+#include "game/enemies/melee_drive_fields.hpp"
 #include "game/player/RagdollThrust.hpp"
 
 namespace game {
@@ -155,15 +156,7 @@ void register_EnemyAI() {
                                                       {"Death", S::Death},
                                                       {"Patrol", S::Patrol},
                                                       {"Hit", S::Hit}});
-    engine::register_component<EnemyAI>("EnemyAI")
-        .HC_FIELD(animator)
-        .HC_FIELD(InputVertical)
-        .HC_FIELD(Attack_ID)
-        .HC_FIELD(dumpingInputVertical)
-        .HC_FIELD(maxDistanceToWalk)
-        .HC_FIELD(maxDistanceToRun)
-        .HC_FIELD(minDistanceToAttack)
-        .HC_FIELD(isAttacking)
+    register_melee_drive_fields(engine::register_component<EnemyAI>("EnemyAI"))
         .HC_FIELD(Strafing)
         .HC_FIELD(StrafingRightOrLeft)
         .HC_FIELD(enemyAIState)

@@ -12,6 +12,7 @@
 #include "engine/ui/ui.hpp"
 #include "game/enemies/enemy_steering.hpp"
 #include "game/enemies/field_of_view_sensor.hpp"
+#include "game/enemies/melee_drive_fields.hpp"
 
 namespace game {
 
@@ -328,16 +329,7 @@ void register_Fat() {
                                                           {"Attack", Fat::FatState::Attack},
                                                           {"Death", Fat::FatState::Death},
                                                           {"Patrol", Fat::FatState::Patrol}});
-    engine::register_component<Fat>("Fat")
-        .HC_FIELD(fatState)
-        .HC_FIELD(animator)
-        .HC_FIELD(InputVertical)
-        .HC_FIELD(Attack_ID)
-        .HC_FIELD(dumpingInputVertical)
-        .HC_FIELD(maxDistanceToWalk)
-        .HC_FIELD(maxDistanceToRun)
-        .HC_FIELD(minDistanceToAttack)
-        .HC_FIELD(isAttacking)
+    register_melee_drive_fields(engine::register_component<Fat>("Fat").HC_FIELD(fatState))
         .HC_FIELD(navMeshAgent)
         .HC_FIELD(isPlayerDetect)
         .HC_FIELD(currentWaypoint)

@@ -5,6 +5,7 @@
 #include "engine/nav/nav_agent.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/waypoint_marker.hpp"
+#include "game/enemies/NewEnemyAi.hpp"
 #include "game/enemies/ShootingAI.hpp"
 #include "game/player/RagdollHelper.hpp"
 
@@ -43,6 +44,13 @@ void hit_gunman(ShootingAI& gunman, int damage) {
     if (gunman.Health >= 1) get_up_later(o);
 }
 
+// A pursuer has no health of his own; the level gives him the kit's, and the shockwave takes from
+// it as from a kit enemy's, his death being the kit's (its death event tells the level he is gone).
+// He keeps his feet: he has no ragdoll to fall in and get up from.
+void hit_pursuer(engine::character& health, int damage) {
+    if (!health.dead()) health.change_health(-static_cast<float>(damage));
+}
+
 }  // namespace
 
 void Shockwave::hit(engine::Component& effect, int damage, std::vector<engine::Collider*>& found) {
@@ -54,6 +62,8 @@ void Shockwave::hit(engine::Component& effect, int damage, std::vector<engine::C
         auto* gunman = o.get_component<ShootingAI>();
         if (ai) hit_kit_enemy(*ai, damage);
         if (gunman) hit_gunman(*gunman, damage);
+        if (!ai && o.get_component<NewEnemyAi>())
+            if (auto* health = o.get_component<engine::character>()) hit_pursuer(*health, damage);
     }
 }
 

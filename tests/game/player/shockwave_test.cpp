@@ -124,6 +124,36 @@ TEST_F(Shockwaves, AGunmanTakesTheDamageThroughItsEntryAndOnlySurvivorsGetUp) {
     }
 }
 
+struct PursuerCase {
+    const char* name;
+    bool rage;
+    float health;
+    float health_after;
+};
+
+// A pursuer holds the kit's health that the level gives him: a shockwave takes from it as from any
+// enemy's, and one brought to 0 dies the kit's death, which is what removes him from the level.
+TEST_F(Shockwaves, APursuerLosesTheKitHealthTheLevelGaveHimAndDiesAtZero) {
+    const PursuerCase cases[] = {
+        {"stomp on 40", false, 40, 0},
+        {"stomp on 120", false, 120, 70},
+        {"rage on 100", true, 100, 0},
+        {"rage on 150", true, 150, 50},
+    };
+    for (const PursuerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& e = enemy("Pursuer", Vec3(0, 0, 5));
+        frames(2);
+        auto* health = e.get_component<character>();
+        health->current_health = c.health;
+        fire(c.rage ? rage : stomp);
+        EXPECT_FLOAT_EQ(health->current_health, c.health_after);
+        EXPECT_EQ(health->dead(), c.health_after <= 0);
+        world.destroy(&e);
+        frames(1);
+    }
+}
+
 TEST_F(Shockwaves, OutOfReachNothingHappens) {
     GameObject& e = enemy("Dummy", Vec3(10.6f, 0, 0));
     frames(2);

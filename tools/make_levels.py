@@ -172,6 +172,22 @@ def crook(base_objs, name, path, position, rotation_y):
         # He plays no hit clip: every blow or shot that lands lights him up.
         {"type": "hit_flash"}, {"type": "flash_on_hit"}]
     detection, hips = o["children"]
+    # The bar over his head, as the other enemies have, showing his fighter's health.
+    bar = path + "/HealthBar"
+    health = KIT_KINDS["crook"][0]
+    o["children"].append({
+        "name": "HealthBar", "position": [0, 2.3, 0],
+        "components": [
+            {"type": "slider", "min": 0, "max": health, "value": health},
+            {"type": "health_bar_fill", "slider": ref(bar, "slider"), "fill": ref(bar + "/Fill"), "width": 0.8},
+            {"type": "health_slider", "character": ref(path, "ai_controller"), "slider": ref(bar, "slider")}],
+        "children": [
+            {"name": "Back", "position": [0, 0, -0.005], "scale": [0.84, 0.1, 0.01], "components": [
+                {"type": "mesh_renderer", "mesh": "box", "material": {"asset": "materials/health_bar_back"},
+                 "cast_shadows": False}]},
+            {"name": "Fill", "position": [0, 0, 0.0], "scale": [0.8, 0.07, 0.012], "components": [
+                {"type": "mesh_renderer", "mesh": "box", "material": {"asset": "materials/health_bar_fill"},
+                 "cast_shadows": False}]}]})
     detection["layer"] = DETECT_LAYER
     set_layer(hips, CROOK_BONES)
     return o

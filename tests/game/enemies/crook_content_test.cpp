@@ -1,6 +1,6 @@
 // Level 4's crooks, whom the hero picks up and hurls: they move with the hero's animator but wear
 // a body of their own, so that a player never takes one for the hero, and like every enemy kind
-// they light up when a blow lands on them.
+// they light up when a blow lands on them and carry a health bar that shows what the blow cost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/session/RevertToGame.hpp"
 
 namespace crook_content {
@@ -63,7 +64,7 @@ TEST_F(Crook, WearsABodyOfHisOwnNotTheHeros) {
     }
 }
 
-TEST_F(Crook, LightsUpWhenABlowLandsAndFadesAfter) {
+TEST_F(Crook, ABlowLightsHimUpAndShowsOnHisHealthBar) {
     // Play begins as the opening's skip button has it, with the first wave on the street.
     rt_->world().find("/Session")->get_component<game::RevertToGame>()->RevertEverything();
     rt_->step();
@@ -83,6 +84,13 @@ TEST_F(Crook, LightsUpWhenABlowLandsAndFadesAfter) {
         most = std::max(most, glow(*crook));
     }
     EXPECT_GT(most, 0.3f) << "the body lights up";
+    const auto* bar = rt_->world().find("/GamePlay/Enemies/Wave1/Crook3/HealthBar");
+    ASSERT_NE(bar, nullptr);
+    const slider* health = bar->get_component<slider>();
+    ASSERT_NE(health, nullptr);
+    const ai_controller* fighter = crook->get_component<ai_controller>();
+    EXPECT_LT(fighter->current_health, fighter->max_health);
+    EXPECT_NEAR(health->value, fighter->current_health, 1e-3f) << "the bar over his head shows the blow";
     for (int i = 0; i < 60; ++i) rt_->step();
     EXPECT_EQ(glow(*crook), 0.0f) << "and is back to its own colours a second later";
 }

@@ -98,6 +98,14 @@ def pistol(hand, with_muzzle):
         hand["children"].append({"name": "Muzzle", "position": [0, -0.1, 0.22]})
 
 
+def shooter_bar(root, me):
+    """The thugs' bar over the head, kept at the gunman's share of his starting health."""
+    bar = health_bar(root, 100, shown=True)
+    bar["components"].append({"type": "shooter_health_bar", "shooter": ref(me, "ShootingAI"),
+                              "slider": ref(me + "/HealthBar", "slider")})
+    return bar
+
+
 def gunman(root="Gunman", position=None, rotation=None, walk_points=(), hero="/Hero"):
     bones, paths = skeleton("gunman", hit_volumes=False)
     pistol(find(bones, paths["RightHand"]), True)
@@ -134,6 +142,7 @@ def gunman(root="Gunman", position=None, rotation=None, walk_points=(), hero="/H
             ai,
         ],
         "children": bones + [
+            shooter_bar(root, me),
             # Where blows land: straight under the gunman, so its relay finds his ShootingAI.
             {"name": "HitBox", "tag": "Enemy", "position": [0, 0.95, 0],
              "components": [{"type": "capsule_collider", "radius": 0.32, "height": 1.8},

@@ -13,6 +13,7 @@
 #include "game/enemies/field_of_view_sensor.hpp"
 #include "game/enemies/health_bar_fill.hpp"
 #include "game/enemies/ragdoll_on_demand.hpp"
+#include "game/enemies/shooter_health_bar.hpp"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void register_enemies_components() {
     register_CheckForPlayerGun();
     register_GetDamagePlayer();
     register_health_bar_fill();
+    register_shooter_health_bar();
     register_ShootingAI();
     register_enemy_bullet();
     register_Fat();

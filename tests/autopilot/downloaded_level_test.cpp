@@ -151,7 +151,10 @@ TEST(DownloadedLevelNeverServed, AutopilotGivesUpAfterItsRetries) {
         const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
             return engine::TextureId{0};
         };
-        for (int f = 0; f < 60 * 60 && !pilot.finished(); ++f) {
+        // The downloads run on a worker thread at the machine's pace while these frames run as
+        // fast as they can: on a loaded machine a minute of frames can pass before the fourth
+        // refusal arrives, so the retries get the pilot's own ten minutes of game time.
+        for (int f = 0; f < 60 * 600 && !pilot.finished(); ++f) {
             ui.build(drawn, engine::Vec2(1280, 720), no_textures);
             pilot.tick(ui);
             rt.step();

@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libegl-dev libgles-dev libglm-dev libstb-dev libfmt-dev libtinygltf-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  xvfb xauth libgl1-mesa-dri mesa-utils xdotool
 )
 
 missing=()

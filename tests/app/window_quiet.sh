@@ -4,8 +4,22 @@
 set -u
 bin=$1
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-shot=$(LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 640x360x24" "$bin" --data-dir "$data/d" --frames 10 \
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$data"
+}
+trap cleanup EXIT
+
+# Our own X server. -displayfd lets Xvfb pick a free display and report it once it accepts clients;
+# xvfb-run -a guesses a free number first and races the other Xvfb servers the tests start at once.
+mkfifo "$data/displayfd"
+Xvfb -displayfd 3 -screen 0 640x360x24 -nolisten tcp 3>"$data/displayfd" >"$data/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 60 display_number <"$data/displayfd" || { cat "$data/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$display_number"
+
+shot=$(LIBGL_ALWAYS_SOFTWARE=1 "$bin" --data-dir "$data/d" --frames 10 \
     --screenshot 3:"$data/no/such/folder/shot.png" 2>&1)
 shot_code=$?
 [ "$shot_code" = 1 ] || { echo "$shot"; echo "FAIL: an unwritable screenshot ended with exit $shot_code"; exit 1; }
@@ -17,7 +31,7 @@ if [ -e /dev/snd ]; then
     exit 0
 fi
 out=$(env -u SDL_AUDIODRIVER -u PULSE_SERVER XDG_RUNTIME_DIR="$data" LIBGL_ALWAYS_SOFTWARE=1 \
-    xvfb-run -a -s "-screen 0 640x360x24" "$bin" --data-dir "$data/d" --frames 5 2>&1)
+    "$bin" --data-dir "$data/d" --frames 5 2>&1)
 code=$?
 echo "$out"
 [ "$code" = 0 ] || { echo "FAIL: exit $code"; exit 1; }

@@ -14,7 +14,9 @@
 #include "game/enemies/Fat.hpp"
 #include "game/enemies/ShootingAI.hpp"
 #include "game/missions/ObjectiveCompleteTask.hpp"
+#include "game/player/ObjectThrow.hpp"
 #include "game/player/PlayerManager.hpp"
+#include "game/player/thrown_impact.hpp"
 
 namespace app {
 
@@ -26,6 +28,19 @@ constexpr float low_stamina = 30.0f;
 constexpr float rested_stamina = 120.0f;
 constexpr double punch_every = 0.45;
 constexpr float low_health = 0.45f;
+// A carried enemy is hurled from this far at the one it is aimed at, once the camera (which the
+// throw follows) points at him within `aim_tolerance` (cosine).
+constexpr float throw_from_min = 3.0f;
+constexpr float throw_from_max = 9.0f;
+constexpr float aim_tolerance = 0.9975f;
+// How near the hero stands to lift a crook, and how long he may carry one before he hurls him
+// anyway.
+constexpr float lift_reach = 2.2f;
+constexpr double carry_at_most = 4.0;
+// A throw or two shows the move; more would leave the hero's fists idle while the crew hits him,
+// so he lifts only while he is fit and no more than `throws_at_most` times a level.
+constexpr int throws_at_most = 2;
+constexpr float fit_to_lift = 0.6f;
 // Watching a cut scene this long (game seconds) is enough to see it start; then it is skipped.
 constexpr double watch_cut_scene = 2.5;
 // How long the hero keeps away from the enemies, hurt, while the power-up's video plays.
@@ -96,8 +111,15 @@ bool Autopilot::tap(engine::UiLayer& ui, const char* path) {
 void Autopilot::tick(engine::UiLayer& ui) {
     if (finished_) return;
     hands_.begin_frame(ui);
-    // A house advert in a window waits for its close button; headless it closes by itself.
+    hands_.look({0, 0});
+    // A house advert in a window waits for its close button; headless it closes by itself. The
+    // game stands still behind it, and a person only watches.
     if (tap(ui, "/AdvertOverlay/Close")) return;
+    if (const engine::GameObject* advert = world_.find("/AdvertOverlay");
+        advert && advert->active_in_hierarchy()) {
+        hands_.steer({0, 0});
+        return;
+    }
     const auto* scenes = world_.service<engine::SceneManager>();
     const engine::SceneInfo* active = scenes ? scenes->active_scene() : nullptr;
     if (!active) return;
@@ -159,6 +181,10 @@ void Autopilot::level(engine::UiLayer& ui) {
         next_punch_ = next_powerup_ = next_video_ = stuck_since_ = last_progress_ = circle_until_ =
             keep_away_until_ = now;
         recovering_ = false;
+        carrying_since_ = -1.0;
+        next_lift_ = now;
+        lift_tries_ = 0;
+        throws_ = 0;
         report("level " + std::to_string(level_) + ": started");
     }
     if (now - level_started_ > options_.level_time_limit) {
@@ -173,6 +199,8 @@ void Autopilot::level(engine::UiLayer& ui) {
         if (panel_seen_ < 0) {
             panel_seen_ = world_.time().real_time();
             report("level " + std::to_string(level_) + ": won in " + seconds(now - level_started_));
+            if (throws_ > 0)
+                report("level " + std::to_string(level_) + ": " + std::to_string(throws_) + " throws");
         }
         // Time stands still behind the panel; give a person's second to read it.
         if (world_.time().real_time() - panel_seen_ < 1.0) return;
@@ -239,6 +267,93 @@ engine::Vec2 Autopilot::stick_toward(const engine::hero_controller& hero, engine
     }
     const engine::Vec3 right(forward.z, 0.0f, -forward.x);
     return {d.x * right.x + d.z * right.z, d.x * forward.x + d.z * forward.z};
+}
+
+bool Autopilot::throw_play(engine::hero_controller& hero, const engine::GameObject& target, float distance) {
+    auto* thrower = hero.game_object().get_component<game::ObjectThrow>();
+    if (!thrower) return false;
+    const double now = world_.time().time();
+    const engine::Vec3 at = hero.game_object().position();
+    const engine::GameObject* carried = thrower->beingCarried ? thrower->objectCarried.get() : nullptr;
+    if (!carried) {
+        carrying_since_ = -1.0;
+        // Only a crook of the crew is lifted, standing and within a few steps; after two lifts
+        // that found nothing he is fought with the fists for a while.
+        const auto* ai = target.get_component<engine::ai_controller>();
+        if (!ai || !ai->is_active_and_enabled() || !target.get_component<game::thrown_impact>()) return false;
+        if (now < next_lift_ || distance > lift_reach + 2.0f || throws_ >= throws_at_most ||
+            hero.current_health < hero.max_health * fit_to_lift)
+            return false;
+        const engine::Vec3 to = flat(target.position() - at) / std::max(distance, 1e-4f);
+        const engine::Vec3 facing = flat(hero.game_object().forward());
+        if (distance > lift_reach) {
+            hands_.steer(stick_toward(hero, target.position()));
+            return true;
+        }
+        if (to.x * facing.x + to.z * facing.z < 0.99f) {
+            hands_.steer(stick_toward(hero, target.position()) * 0.15f);
+            return true;
+        }
+        hands_.steer({0, 0});
+        hands_.push("throw");
+        if (++lift_tries_ >= 2) {
+            lift_tries_ = 0;
+            next_lift_ = now + 6.0;
+        } else {
+            next_lift_ = now + 0.6;
+        }
+        return true;
+    }
+    lift_tries_ = 0;
+    if (carrying_since_ < 0) carrying_since_ = now;
+
+    // Aim at the nearest other enemy of the objective still standing.
+    const auto* tracker = world_.find_object_of_type<game::ObjectiveCompleteTask>();
+    const engine::GameObject* aim = nullptr;
+    float aim_distance = 1e9f;
+    if (tracker && tracker->currentObjective >= 0 &&
+        tracker->currentObjective < int(tracker->objectives.size()))
+        for (const engine::ObjectRef& e : tracker->objectives[tracker->currentObjective].enmeies) {
+            const engine::GameObject* o = e.get();
+            if (!o || o == carried || !alive(*o)) continue;
+            const engine::Vec3 d = flat(o->position() - at);
+            const float dist = std::sqrt(d.x * d.x + d.z * d.z);
+            if (dist < aim_distance) {
+                aim_distance = dist;
+                aim = o;
+            }
+        }
+    const engine::GameObject* cam = hero.camera.get();
+    if (!aim || !cam || now - carrying_since_ > carry_at_most) {
+        hands_.steer({0, 0});
+        hands_.look({0, 0});
+        hands_.push("throw");
+        ++throws_;
+        next_lift_ = now + 1.0;
+        return true;
+    }
+    // Turn the camera onto him with the look stick (the throw goes where it looks), and keep a
+    // throwing distance from him meanwhile.
+    const engine::Vec3 f = flat(cam->forward());
+    const float fl = std::max(std::sqrt(f.x * f.x + f.z * f.z), 1e-4f);
+    const engine::Vec3 d = flat(aim->position() - at) / std::max(aim_distance, 1e-4f);
+    const float cross = (f.z * d.x - f.x * d.z) / fl;
+    const float dot = (f.x * d.x + f.z * d.z) / fl;
+    const float angle = std::atan2(cross, dot);
+    hands_.look({std::clamp(angle / 0.5f, -1.0f, 1.0f), 0.0f});
+    if (aim_distance > throw_from_max)
+        hands_.steer(stick_toward(hero, aim->position()));
+    else if (aim_distance < throw_from_min)
+        hands_.steer(stick_toward(hero, at + (at - aim->position())));
+    else
+        hands_.steer({0, 0});
+    if (dot >= aim_tolerance && aim_distance >= throw_from_min && aim_distance <= throw_from_max) {
+        hands_.look({0, 0});
+        hands_.push("throw");
+        ++throws_;
+        next_lift_ = now + 1.0;
+    }
+    return true;
 }
 
 void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
@@ -325,6 +440,8 @@ void Autopilot::play(engine::UiLayer& ui, engine::hero_controller& hero) {
         last_progress_ = now;
         return;
     }
+
+    if (throw_play(hero, *target, best)) return;
 
     // A crowd or a brute close by is worth the rage power's roar once its bar is full.
     if (near >= 2 || (target->get_component<game::Fat>() && best < 5.0f)) {

@@ -48,6 +48,9 @@ class Autopilot {
     void level(engine::UiLayer& ui);
     void play(engine::UiLayer& ui, engine::hero_controller& hero);
     bool tap(engine::UiLayer& ui, const char* path);
+    // Lifting and hurling: a crook of the crew picked up and thrown at the nearest other enemy.
+    // True when the throw took this frame's hands.
+    bool throw_play(engine::hero_controller& hero, const engine::GameObject& target, float distance);
     void finish(bool ok, const std::string& why);
     void report(const std::string& line);
     engine::Vec2 stick_toward(const engine::hero_controller& hero, engine::Vec3 to) const;
@@ -73,6 +76,10 @@ class Autopilot {
     double last_progress_ = 0.0;
     double circle_until_ = 0.0;
     double leave_bomb_until_ = 0.0;
+    double carrying_since_ = -1.0;
+    double next_lift_ = 0.0;
+    int lift_tries_ = 0;
+    int throws_ = 0;
     double keep_away_until_ = 0.0;
     bool recovering_ = false;
     double stuck_since_ = 0.0;

@@ -41,6 +41,10 @@ void PilotHands::steer(engine::Vec2 stick) {
     feed().stick("move", stick);
 }
 
+void PilotHands::look(engine::Vec2 stick) {
+    feed().stick("look", stick);
+}
+
 void PilotHands::push(std::string_view button) {
     if (pushed_count_ == 4) return;
     pushed_[pushed_count_++] = std::string(button);

@@ -30,6 +30,8 @@ class PilotHands {
     void begin_frame(engine::UiLayer& ui);
 
     void steer(engine::Vec2 stick);
+    // The look stick: turns the camera.
+    void look(engine::Vec2 stick);
     // Presses a named button for this frame only.
     void push(std::string_view button);
     // Holds or lets go of a named button.

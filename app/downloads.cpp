@@ -61,6 +61,7 @@ void install_downloads(Runtime& rt) {
     auto& downloads = rt.world().emplace_service<Downloads>(rt.world(), dir, std::move(options));
     engine::DownloadManager* manager = &downloads.manager();
     if (opt.headless) manager->force_reachability(true);
+    manager->set_origin(opt.bundle_origin);
     // A bundle is taken only when it holds a level the game can load: at least one scene, each
     // read against the registered types, so a bundle naming an unknown component never enters the
     // cache.

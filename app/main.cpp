@@ -39,8 +39,9 @@ const char* usage =
     "  --quiet                 do not print the log in headless mode\n"
     "  --autopilot             the game plays itself from the main menu, levels 1 to 6 in order\n"
     "                          (headless or in the window); exit 0 when every level is won\n"
-    "  --level N               with --autopilot: play only level N (chosen in the menu; level 7 is\n"
-    "                          downloaded, so start tools/serve_bundles.sh first)\n"
+    "  --level N|A-B           with --autopilot: play only level N, or levels A to B in order (chosen\n"
+    "                          in the menu; level 7 is downloaded, so start tools/serve_bundles.sh)\n"
+    "  --bundle-origin URL     downloads go to this server (http://127.0.0.1:PORT), paths kept\n"
     "  --level-time S          with --autopilot: game seconds a level may take (default 600)\n"
     "  --cheats                show the debug CLEAR and FAIL buttons on the levels' HUD\n"
     "  --record FILE           write a replay of this run (in the window or headless, the autopilot too)\n"
@@ -101,11 +102,15 @@ int main(int argc, char** argv) {
             opt.cheats = true;
         } else if (a == "--level") {
             if (!need_value(i, argc, argv, value)) return 2;
-            pilot.first_level = pilot.last_level = std::atoi(value.c_str());
-            if (pilot.first_level < 1) {
-                std::cerr << "--level needs a level number from 1\n";
+            char* end = nullptr;
+            pilot.first_level = pilot.last_level = int(std::strtol(value.c_str(), &end, 10));
+            if (*end == '-') pilot.last_level = int(std::strtol(end + 1, &end, 10));
+            if (pilot.first_level < 1 || pilot.last_level < pilot.first_level || *end != '\0') {
+                std::cerr << "--level needs a level number from 1, or a range such as 1-7\n";
                 return 2;
             }
+        } else if (a == "--bundle-origin") {
+            if (!need_value(i, argc, argv, opt.bundle_origin)) return 2;
         } else if (a == "--level-time") {
             if (!need_value(i, argc, argv, value)) return 2;
             pilot.level_time_limit = std::atof(value.c_str());

@@ -32,6 +32,7 @@ struct RuntimeOptions {
     // Seconds a download may take before the player sees it fail; 0 keeps the game's own limit.
     // Tests set it short.
     double download_time_limit = 0;
+    std::string bundle_origin = {};  // downloads go to this server instead (DownloadManager::set_origin)
 };
 
 // Draws the frames when the runtime plays in a window: it steps the world itself (so each step

@@ -2,10 +2,12 @@
 // anything runs, and what it does.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <thread>
 
 #include "app/scenario_console.hpp"
 #include "engine/core/load_error.hpp"
@@ -80,23 +82,45 @@ bool read_expression(ConsoleRun& r, std::string& value, bool for_expect) {
     return false;
 }
 
+// Whether `value` stands to the line's VALUE (word 3) as its OP (word 2) says.
+bool compares(ConsoleRun& r, const std::string& value) {
+    const Comparison& cmp = *find_comparison(r.arg(2));
+    const std::string& want = r.arg(3);
+    double x, y;
+    if (!r.quoted(3) && parse_number(value, x) && parse_number(want, y)) {
+        const double eps = 1e-5 * std::max({1.0, std::fabs(x), std::fabs(y)});
+        return cmp.numbers(x, y, eps);
+    }
+    return cmp.texts(value, want);
+}
+
 void expect(ConsoleRun& r) {
     std::string value;
     if (!read_expression(r, value, true)) return;
     r.count_expect();
-    const Comparison& cmp = *find_comparison(r.arg(2));
-    const std::string& want = r.arg(3);
-    double x, y;
-    bool holds;
-    if (!r.quoted(3) && parse_number(value, x) && parse_number(want, y)) {
-        const double eps = 1e-5 * std::max({1.0, std::fabs(x), std::fabs(y)});
-        holds = cmp.numbers(x, y, eps);
-    } else {
-        holds = cmp.texts(value, want);
+    if (!compares(r, value))
+        r.fail_expect("expect " + r.arg(1) + " " + r.arg(2) + " \"" + r.arg(3) +
+                      "\" failed: the value is \"" + value + "\"");
+}
+
+// Frames until the expectation holds, for what comes from outside the game (a download): each
+// frame takes its frame time on the wall clock, as in a window, for at most SECONDS of it. A run
+// that uses it logs the same twice only when the outside thing comes at the same frame.
+void until(ConsoleRun& r) {
+    std::string value;
+    if (!read_expression(r, value, true)) return;
+    r.count_expect();
+    const auto limit = std::chrono::duration<double>(std::strtod(r.arg(4).c_str(), nullptr));
+    const auto start = std::chrono::steady_clock::now();
+    const auto frame = std::chrono::duration<double>(r.rt.options().dt);
+    while (!compares(r, value) && std::chrono::steady_clock::now() - start < limit) {
+        std::this_thread::sleep_for(frame);
+        r.rt.step();
+        if (!read_expression(r, value, false)) return;
     }
-    if (!holds)
-        r.fail_expect("expect " + r.arg(1) + " " + r.arg(2) + " \"" + want + "\" failed: the value is \"" +
-                      value + "\"");
+    if (!compares(r, value))
+        r.fail_expect("until " + r.arg(1) + " " + r.arg(2) + " \"" + r.arg(3) + "\" did not come within " +
+                      r.arg(4) + " s: the value is \"" + value + "\"");
 }
 
 void load(ConsoleRun& r) {
@@ -246,6 +270,14 @@ const ScenarioCommand commands[] = {
          return find_comparison(w[2].text) ? "" : "expect takes EXPR OP VALUE with OP one of == != < <= > >=";
      },
      expect},
+    {"until", 4, 4, Needs::world,
+     [](const Words& w) -> std::string {
+         double d;
+         if (!find_comparison(w[2].text) || !parse_number(w[4].text, d) || d <= 0)
+             return "until takes EXPR OP VALUE SECONDS with OP one of == != < <= > >=";
+         return "";
+     },
+     until},
     // A stick is set to exactly the given axes and holds until something changes it.
     {"stick", 3, 3, Needs::nothing,
      [](const Words& w) -> std::string {

@@ -6,9 +6,9 @@ seeded random input, under the sanitizer build.
                     [--no-autopilot]
 
 The autopilot plays from the main menu through every level's mission-complete panel to the next
-level, the paths random input never reaches; it fails on any sanitizer report or a level not won.
-Each level is then started the way the menu starts it ("LoadGame" := its build index, then "Envi") and
-driven for GAME_SECONDS of game time by random stick moves and button presses (pause excluded),
+level and then the downloaded one, the paths random input never reaches; it fails on any sanitizer
+report or a level not won. Each level is then started the way the menu starts it ("LoadGame" := its
+build index, then "Envi"; the downloaded level through its card in the menu) and driven for GAME_SECONDS of game time by random stick moves and button presses (pause excluded),
 written as a scenario for the QA console. The run fails on any sanitizer report (AddressSanitizer,
 LeakSanitizer, UBSan), on a crash or a non-zero exit, or when the resident memory sampled after
 the warm-up (the first third of the run, which holds the loading) grows by more than 5%.
@@ -17,12 +17,15 @@ CI runs a short soak (a few game seconds a level); a long run is e.g. --seconds 
 """
 
 import argparse
+import functools
+import http.server
 import json
 import os
 import random
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -30,15 +33,32 @@ BUTTONS = ["jump", "punch", "shoot", "glide", "stomp", "rage", "throw"]
 GROWTH_LIMIT = 0.05
 
 
+# The menu's downloadable level: its card's number and the bundle that holds it, served from
+# content/bundles/ by a local server on a free port for the run.
+DOWNLOADED = (7, "Level7", "level7.bundle")
+
+
 def level_scenes(content):
     with open(os.path.join(content, "build.json")) as f:
         scenes = json.load(f)["scenes"]
-    return [(i, s) for i, s in enumerate(scenes) if s.startswith("Level")]
+    levels = [(i, s) for i, s in enumerate(scenes) if s.startswith("Level")]
+    if os.path.exists(os.path.join(content, "bundles", DOWNLOADED[2])):
+        levels.append((DOWNLOADED[0], DOWNLOADED[1]))
+    return levels
 
 
-def random_play(rng, index, game_seconds, dt):
+def start_level(index, name):
+    """The scenario lines that bring level `index` up as the menu does."""
+    if name != DOWNLOADED[1]:
+        return [f"pref-int LoadGame {index}", "load Envi", "frames 120"]
+    # Its card unlocked, tapped in the menu: the download, then the city and the level.
+    return [f"pref-int {index} 1", "load MainMenu", "frames 1", "click /Canvas/Main/Play",
+            f"click /Canvas/LevelSelect/Levels/Level{index}", f"until loaded:{name} == 1 60", "frames 120"]
+
+
+def random_play(rng, index, name, game_seconds, dt):
     """A scenario that starts level `index` and plays it with random input."""
-    lines = [f"dt {dt}", f"pref-int LoadGame {index}", "load Envi", "frames 120"]
+    lines = [f"dt {dt}"] + start_level(index, name)
     frames_left = int(game_seconds / dt)
     held = set()
     while frames_left > 0:
@@ -55,6 +75,28 @@ def random_play(rng, index, game_seconds, dt):
         lines.append(f"frames {step}")
         frames_left -= step
     return "\n".join(lines) + "\n"
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class BundleServer:
+    """The shipped bundles over HTTP on 127.0.0.1, on a port the system picks, for the run."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
 
 
 def rss_kb(pid):
@@ -75,6 +117,7 @@ def sanitizer_env():
     env.setdefault("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64:"
                                    "halt_on_error=1")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    env["NO_PROXY"] = "127.0.0.1,localhost"
     return env
 
 
@@ -97,13 +140,14 @@ def sanitizer_reports(output):
             for marker in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:") if marker in output]
 
 
-def soak_autopilot(binary, content, args):
-    """The autopilot wins every level in order in one process; levels differ in size, so only the
-    peak memory is reported."""
+def soak_autopilot(binary, content, args, origin):
+    """The autopilot wins every level in order in one process, the downloaded one last; levels
+    differ in size, so only the peak memory is reported."""
     with tempfile.TemporaryDirectory(prefix="hc-soak-") as work:
         code, samples, output = run_sampled(
-            [binary, "--headless", "--quiet", "--autopilot", "--seed", str(args.seed), "--content", content,
-             "--data-dir", os.path.join(work, "data")], os.path.join(work, "out.log"))
+            [binary, "--headless", "--quiet", "--autopilot", "--level", f"1-{DOWNLOADED[0]}", "--bundle-origin",
+             origin, "--seed", str(args.seed), "--content", content, "--data-dir", os.path.join(work, "data")],
+            os.path.join(work, "out.log"))
     problems = sanitizer_reports(output)
     if code != 0:
         problems.append(f"exit code {code}: the autopilot did not win every level")
@@ -115,17 +159,18 @@ def soak_autopilot(binary, content, args):
     return True, summary
 
 
-def soak_level(binary, content, index, name, args, rng):
-    scenario = random_play(rng, index, args.seconds, args.dt)
+def soak_level(binary, content, index, name, args, rng, origin):
+    scenario = random_play(rng, index, name, args.seconds, args.dt)
     with tempfile.TemporaryDirectory(prefix="hc-soak-") as work:
         scn = os.path.join(work, f"{name}.scn")
         with open(scn, "w") as f:
             f.write(scenario)
         code, samples, output = run_sampled(
             [binary, "--headless", "--quiet", "--seed", str(args.seed), "--content", content,
-             "--data-dir", os.path.join(work, "data"), "--scenario", scn], os.path.join(work, "out.log"))
+             "--data-dir", os.path.join(work, "data"), "--bundle-origin", origin, "--scenario", scn],
+            os.path.join(work, "out.log"))
     problems = sanitizer_reports(output)
-    if code not in (0, 1):  # 1: an expect of the generated scenario failed; there are none
+    if code != 0:  # 1: the downloaded level did not come
         problems.append(f"exit code {code}")
     growth = None
     if len(samples) >= 10:
@@ -166,14 +211,15 @@ def main():
         return 2
     rng = random.Random(args.seed)
     ok = True
-    if not args.no_autopilot:
-        passed, message = soak_autopilot(binary, args.content, args)
-        print(("ok   " if passed else "FAIL ") + message, flush=True)
-        ok = passed
-    for index, name in levels:
-        passed, message = soak_level(binary, args.content, index, name, args, rng)
-        print(("ok   " if passed else "FAIL ") + message, flush=True)
-        ok = ok and passed
+    with BundleServer(os.path.join(args.content, "bundles")) as origin:
+        if not args.no_autopilot:
+            passed, message = soak_autopilot(binary, args.content, args, origin)
+            print(("ok   " if passed else "FAIL ") + message, flush=True)
+            ok = passed
+        for index, name in levels:
+            passed, message = soak_level(binary, args.content, index, name, args, rng, origin)
+            print(("ok   " if passed else "FAIL ") + message, flush=True)
+            ok = ok and passed
     return 0 if ok else 1
 
 

@@ -204,7 +204,10 @@ void Autopilot::level(engine::UiLayer& ui) {
         }
         // Time stands still behind the panel; give a person's second to read it.
         if (world_.time().real_time() - panel_seen_ < 1.0) return;
-        const bool more = level_ < options_.last_level;
+        // The next level is played from the panel when the game holds it; a downloaded one is
+        // chosen in the menu, where its card brings the download.
+        const bool more =
+            level_ < options_.last_level && scenes->build_index_of("Level" + std::to_string(level_ + 1)) >= 0;
         if (tap(ui, more ? "/Canvas/LevelClearPanel/Box/Next" : "/Canvas/LevelClearPanel/Box/MainMenu")) {
             left_scene_ = info->id;
             ++level_;

@@ -123,6 +123,7 @@ struct DownloadManager::impl {
     std::vector<std::shared_ptr<DownloadRequest>> pending;
     std::vector<std::unique_ptr<Transfer>> transfers;
     DownloadManager::BundleCheck check;
+    std::string origin;
 
     // Recording and playback.
     std::uint64_t updates = 0;
@@ -466,7 +467,7 @@ DownloadManager::DownloadManager(std::filesystem::path cache_dir, DownloadOption
 DownloadManager::~DownloadManager() = default;
 
 std::shared_ptr<DownloadRequest> DownloadManager::request(std::string url, std::uint32_t version) {
-    auto r = access::make(std::move(url), version);
+    auto r = access::make(routed(url), version);
     impl& m = *impl_;
     if (m.playback) {
         const std::size_t n = m.playback_requests++;
@@ -492,7 +493,7 @@ bool DownloadManager::cache_ready() const {
 }
 
 bool DownloadManager::is_cached(std::string_view url, std::uint32_t version) const {
-    return impl_->cache.contains(url, version);
+    return impl_->cache.contains(routed(url), version);
 }
 
 void DownloadManager::clear_cache() {
@@ -500,7 +501,21 @@ void DownloadManager::clear_cache() {
 }
 
 void DownloadManager::forget(std::string_view url) {
-    if (!impl_->playback) impl_->cache.remove(url);
+    if (!impl_->playback) impl_->cache.remove(routed(url));
+}
+
+void DownloadManager::set_origin(std::string origin) {
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    impl_->origin = std::move(origin);
+}
+
+std::string DownloadManager::routed(std::string_view url) const {
+    // Only web addresses move; anything else is still refused as it stands.
+    if (impl_->origin.empty() || !is_web_address(url)) return std::string(url);
+    // scheme://authority/path...: everything from the path on stays.
+    const std::size_t path = url.find('/', url.find("://") + 3);
+    return impl_->origin +
+           std::string(path == std::string_view::npos ? std::string_view("/") : url.substr(path));
 }
 
 void DownloadManager::set_bundle_check(BundleCheck check) {

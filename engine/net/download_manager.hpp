@@ -82,6 +82,14 @@ class DownloadManager {
     void play_from(DownloadTape tape);
     bool playing_back() const;
 
+    // Sends every address to another origin ("http://127.0.0.1:8080"): its scheme, host and port
+    // are replaced and its path kept, so a test or a desktop run can serve the shipped bundles
+    // from a local server. Requests, the cache and forget() all see the replaced address. Empty
+    // (the default) leaves addresses alone.
+    void set_origin(std::string origin);
+    // The address a request for `url` goes to.
+    std::string routed(std::string_view url) const;
+
   private:
     struct impl;
     std::unique_ptr<impl> impl_;

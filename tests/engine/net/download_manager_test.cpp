@@ -372,6 +372,27 @@ TEST_F(DownloadTest, RedirectToAnotherPathIsFollowed) {
     EXPECT_TRUE(m.is_cached(server_.url("/moved"), 1));
 }
 
+// A set origin takes every web address to the local server, path kept; the cache and forget()
+// know the request by the address it went to, and other addresses are still refused.
+TEST_F(DownloadTest, OriginSendsWebAddressesToAnotherServer) {
+    DownloadManager m(cache_, local_options());
+    const std::string origin = server_.url("");
+    m.set_origin(origin + "/");
+    const std::string shipped = "https://bundles.invalid:8443/level.bundle";
+    EXPECT_EQ(m.routed(shipped), origin + "/level.bundle");
+    EXPECT_EQ(m.routed("http://bundles.invalid"), origin + "/");
+    EXPECT_EQ(m.routed("file:///level.bundle"), "file:///level.bundle");
+    auto r = fetch(m, shipped, 1);
+    ASSERT_FALSE(r->failed()) << r->error();
+    EXPECT_EQ(server_.hits("/level.bundle"), 1);
+    EXPECT_TRUE(m.is_cached(shipped, 1));
+    m.forget(shipped);
+    EXPECT_FALSE(m.is_cached(shipped, 1));
+    EXPECT_TRUE(fetch(m, "file:///level.bundle", 1)->failed());
+    m.set_origin("");
+    EXPECT_EQ(m.routed(shipped), shipped);
+}
+
 TEST_F(DownloadTest, BodyWithoutLengthShowsNoProgressUntilDone) {
     server_.route("/unsized", Response{.mode = Response::Mode::trickle,
                                        .body = level_bundle(),

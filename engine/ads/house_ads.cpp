@@ -131,6 +131,7 @@ HouseAds::HouseAds(World& world) : world_(world) {
 }
 
 HouseAds::~HouseAds() {
+    if (covering_) world_.time().set_held(false);
     for (HouseInterstitial* ad : interstitials_) ad->provider_ = nullptr;
     world_.remove_system(this);
     if (world_.service<HouseAds>() == this) world_.set_service<HouseAds>(nullptr);
@@ -277,7 +278,7 @@ void HouseAds::drop_show(HouseInterstitial* ad) {
         if (!queue_.empty())
             begin(queue_.front());
         else
-            set_muted(false);
+            set_covering(false);
         return;
     }
     queue_.erase(
@@ -285,10 +286,13 @@ void HouseAds::drop_show(HouseInterstitial* ad) {
         queue_.end());
 }
 
-void HouseAds::set_muted(bool muted) {
-    if (muted_ == muted) return;
-    muted_ = muted;
-    if (auto* audio = world_.service<AudioSystem>()) audio->set_advert_mute(muted);
+void HouseAds::set_covering(bool covering) {
+    if (covering_ == covering) return;
+    covering_ = covering;
+    // The advert covers the whole game: its sound is held and game time stands still, each by a
+    // hold of its own, so the time scale and the sound state the game set come back unchanged.
+    if (auto* audio = world_.service<AudioSystem>()) audio->set_advert_mute(covering);
+    world_.time().set_held(covering);
 }
 
 void HouseAds::begin(Show& s) {
@@ -296,7 +300,7 @@ void HouseAds::begin(Show& s) {
     s.creative = next_creative();
     close_requested_ = click_requested_ = overlay_lost_ = false;
     const Creative& c = settings_.creatives[s.creative];
-    set_muted(true);
+    set_covering(true);
 
     GameObject* root = world_.create_object("AdvertOverlay", persistent_scene);
     root->add_component<advert_overlay>();
@@ -406,7 +410,7 @@ void HouseAds::end_show(Ending how) {
     if (!queue_.empty())
         begin(queue_.front());
     else
-        set_muted(false);
+        set_covering(false);
 }
 
 void HouseAds::advance_show() {

@@ -2,8 +2,10 @@
 // Our own advert provider behind both advertising interfaces: house adverts from content/ads/,
 // shown one at a time as a full-screen overlay of scene objects (the creative, a countdown and a
 // close button) in the persistent set, so scene changes do not end them. While an advert shows
-// the audio system's advert mute holds every sound; the global audio pause and the sources' own
-// state are never touched, so the sound comes back exactly as it was. Readiness, fill, results
+// the audio system's advert mute holds every sound and the world's time hold stops game time (the
+// game is paused behind it, as a phone pauses a game an advert covers); the global audio pause,
+// the sources' own state and the time scale are never touched, so play and sound come back
+// exactly as they were. Readiness, fill, results
 // and endings follow the settings (ad_settings.hpp); time is real time, so adverts run while the
 // game's time scale is 0. In headless runs an advert closes itself at its end; every show and its
 // outcome go to the log (identifiers are not logged).
@@ -105,7 +107,7 @@ class HouseAds final : public System, public AdvertisingService, public Intersti
     void advance_show();
     void end_show(Ending how);
     void take_overlay_down();
-    void set_muted(bool muted);
+    void set_covering(bool covering);
     void later(std::function<void()> fn) { later_.push_back(std::move(fn)); }
     void notify(const AdvertEvent& e);
     void forget(HouseInterstitial* ad);
@@ -119,7 +121,7 @@ class HouseAds final : public System, public AdvertisingService, public Intersti
     std::vector<Placement> placements_;
     std::deque<Show> queue_;
     ObjectRef overlay_;
-    bool muted_ = false;
+    bool covering_ = false;
     bool close_requested_ = false;
     bool click_requested_ = false;
     bool overlay_lost_ = false;

@@ -9,6 +9,13 @@ class Time {
   public:
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+    // A hold of its own beside the time scale: while something covers the whole game (a
+    // full-screen advert) game time stands still as at a time scale of 0, and the time scale the
+    // game set, before or during the hold, is the one that runs once the hold is let go.
+    void set_held(bool held) { held_ = held; }
+    bool held() const { return held_; }
+    // The scale game time runs at this frame: 0 while held, else the time scale.
+    float running_scale() const { return held_ ? 0.0f : time_scale_; }
 
     // Inside a fixed step delta() is the fixed step.
     float delta() const { return in_fixed_step_ ? fixed_delta_ : delta_; }
@@ -24,6 +31,7 @@ class Time {
   private:
     friend class World;
     float time_scale_ = 1.0f;
+    bool held_ = false;
     float delta_ = 0.0f;
     float real_delta_ = 0.0f;
     double time_ = 0.0;

@@ -415,9 +415,10 @@ void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& ou
 void World::step(double real_delta) {
     ++time_.frame_;
     time_.real_delta_ = static_cast<float>(real_delta);
-    time_.delta_ = static_cast<float>(real_delta * time_.time_scale_);
+    const double scale = time_.running_scale();
+    time_.delta_ = static_cast<float>(real_delta * scale);
     time_.real_time_ += real_delta;
-    time_.time_ += real_delta * time_.time_scale_;
+    time_.time_ += real_delta * scale;
 
     run_phase(Phase::input);  // devices write their changes first
     input_.begin_frame();

@@ -298,6 +298,70 @@ TEST_F(HouseAdsTest, AdvertMutesTheGameAndGivesBackTheSoundStateItFound) {
     EXPECT_FALSE(music->audible());
 }
 
+// While an advert covers the screen the game stands still (game time, and with it physics,
+// animation, routines and delayed calls) and the time scale is left alone: the one the game had,
+// or set while the advert showed, is the one that runs afterwards.
+struct HoldCase {
+    const char* name;
+    float before;  // the time scale when the advert starts
+    float during;  // set while it shows; < 0: not set
+    bool interstitial;
+};
+
+class HouseAdsHold : public HouseAdsTest, public testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HouseAdsHold, GameTimeStandsStillBehindTheAdvertAndTheScaleIsKept) {
+    const HoldCase& c = GetParam();
+    std::shared_ptr<InterstitialAd> inter;
+    ready();
+    if (c.interstitial) {
+        inter = ads->create_interstitial("1200_3400");
+        inter->load();
+        run(0.3);
+        ASSERT_TRUE(inter->is_valid());
+    }
+    world.time().set_time_scale(c.before);
+    if (c.interstitial)
+        inter->show();
+    else
+        ads->show(recording());
+    ASSERT_TRUE(ads->showing());
+    world.step(dt);  // the frame it appeared in may still have run
+    const double frozen_at = world.time().time();
+    run(0.5);
+    if (c.during >= 0) world.time().set_time_scale(c.during);
+    run(0.5);
+    EXPECT_TRUE(world.time().held());
+    EXPECT_DOUBLE_EQ(world.time().time(), frozen_at) << "game time ran behind the advert";
+    EXPECT_EQ(world.time().delta(), 0.0f);
+    const float expected = c.during >= 0 ? c.during : c.before;
+    EXPECT_EQ(world.time().time_scale(), expected) << "the advert changed the time scale";
+    run(3.0);  // every advert here is over by now
+    ASSERT_FALSE(ads->showing());
+    EXPECT_FALSE(world.time().held());
+    EXPECT_EQ(world.time().time_scale(), expected);
+    const double after = world.time().time();
+    run(0.5);
+    EXPECT_NEAR(world.time().time() - after, 0.5 * expected, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HouseAdsHold,
+                         testing::Values(HoldCase{"RunningGame", 1.0f, -1.0f, false},
+                                         HoldCase{"PausedGame", 0.0f, -1.0f, false},
+                                         HoldCase{"PausedDuringTheAdvert", 1.0f, 0.0f, false},
+                                         HoldCase{"ResumedDuringTheAdvert", 0.0f, 1.0f, false},
+                                         HoldCase{"SlowMotion", 0.5f, -1.0f, false},
+                                         HoldCase{"Interstitial", 1.0f, -1.0f, true}),
+                         [](const testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });
+
+TEST_F(HouseAdsTest, ProviderGoneLetsGoOfTheHold) {
+    ready();
+    ads->show(recording());
+    ASSERT_TRUE(world.time().held());
+    ads.reset();
+    EXPECT_FALSE(world.time().held());
+}
+
 TEST_F(HouseAdsTest, OverlayLivesInThePersistentSetAndItsLossFailsTheShow) {
     ready();
     ads->show(recording());

@@ -952,9 +952,31 @@ def update_menu(count):
     # The count of cleared levels opens the progress marks of the levels after the first.
     component(root(menu["objects"], "Menu"), "MainMenuScript")["LevelLocks"] = [
         ref("/Canvas/LevelSelect/Levels/Level%d/ProgressLock" % n) for n in range(2, count + 1)]
+    menu_traffic_settings(menu)
     import make_bundle_level
     make_bundle_level.add_to_menu(menu)
     write_json(path, menu)
+
+
+def menu_traffic_settings(menu):
+    """The main menu's settings get the levels' traffic row, storing the same key: the sound row
+    takes the left half of its line and the traffic row the right half."""
+    settings = child(root(menu["objects"], "Canvas"), "Settings")
+    sound = child(settings, "Sound")
+    component(child(sound, "Heading"), "rect_transform")["position"] = [-230, -180]
+    component(child(sound, "On"), "rect_transform")["position"] = [-345.0, -230]
+    component(child(sound, "Off"), "rect_transform")["position"] = [-115.0, -230]
+    row = {"name": "Traffic", "children": [
+        text("Heading", [0.5, 0.5], [230, -180], [440, 40], "TRAFFIC (FROM THE NEXT START)", 22)]}
+    for name, x, label, value in (("Flowing", 115.0, "FLOWING", 0), ("Jammed", 345.0, "JAMMED", 1)):
+        row["children"].append(button(name, [0.5, 0.5], [x, -230], [210, 56], label, [
+            call("/Audio/Click", "audio_source", "play"),
+            call("/Traffic", "TrafficeJamSetting", "setTraffic", value)]))
+    settings["children"] = [c for c in settings["children"] if c["name"] != "Traffic"]
+    at = next(i for i, c in enumerate(settings["children"]) if c["name"] == "Sound") + 1
+    settings["children"].insert(at, row)
+    menu["objects"] = [o for o in menu["objects"] if o["name"] != "Traffic"]
+    menu["objects"].append({"name": "Traffic", "components": [{"type": "TrafficeJamSetting"}]})
 
 
 def update_build(count):

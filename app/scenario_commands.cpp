@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
+#include "app/autopilot/autopilot.hpp"
 #include "app/scenario_console.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/render/ui_draw_list.hpp"
+#include "engine/render/ui_layer.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -199,6 +203,45 @@ void call(ConsoleRun& r) {
     op->call(*c, arg);
 }
 
+// The autopilot plays the level the menu chose ("LoadGame") through the same sticks, buttons and
+// taps a person uses, frame by frame, until the expect holds: at most SECONDS of real time, as
+// `wait` counts it. It decides from what the world shows, so a fight scripted this way does not
+// hang on where each enemy happens to stand.
+void pilot(ConsoleRun& r) {
+    std::string value;
+    if (!read_expression(r, value, true)) return;
+    r.count_expect();
+    engine::World& w = r.rt.world();
+    AutopilotOptions options;
+    options.first_level = options.last_level = r.rt.prefs().get_int("LoadGame");
+    options.level_time_limit = 1e9;
+    options.print = false;
+    std::ostringstream unused;
+    Autopilot autopilot(w, options, unused);
+    engine::UiLayer ui(w);
+    engine::UiDrawList drawn;
+    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
+        return engine::TextureId{0};
+    };
+    const double end = w.time().real_time() + std::strtod(r.arg(4).c_str(), nullptr);
+    while (!compares(r, value) && w.time().real_time() + 1e-9 < end && !autopilot.finished()) {
+        ui.build(drawn, engine::Vec2(1280, 720), no_textures);
+        autopilot.tick(ui);
+        r.rt.step();
+        if (!read_expression(r, value, false)) return;
+    }
+    if (!compares(r, value))
+        r.fail_expect("pilot " + r.arg(1) + " " + r.arg(2) + " \"" + r.arg(3) + "\" did not come within " +
+                      r.arg(4) + " s: the value is \"" + value + "\"");
+}
+
+std::string expect_and_seconds(const Words& w) {
+    double d;
+    if (!find_comparison(w[2].text) || !parse_number(w[4].text, d) || d <= 0)
+        return w[0].text + " takes EXPR OP VALUE SECONDS with OP one of == != < <= > >=";
+    return "";
+}
+
 using Needs = CommandNeeds;
 
 const ScenarioCommand commands[] = {
@@ -270,14 +313,8 @@ const ScenarioCommand commands[] = {
          return find_comparison(w[2].text) ? "" : "expect takes EXPR OP VALUE with OP one of == != < <= > >=";
      },
      expect},
-    {"until", 4, 4, Needs::world,
-     [](const Words& w) -> std::string {
-         double d;
-         if (!find_comparison(w[2].text) || !parse_number(w[4].text, d) || d <= 0)
-             return "until takes EXPR OP VALUE SECONDS with OP one of == != < <= > >=";
-         return "";
-     },
-     until},
+    {"until", 4, 4, Needs::world, expect_and_seconds, until},
+    {"pilot", 4, 4, Needs::world, expect_and_seconds, pilot},
     // A stick is set to exactly the given axes and holds until something changes it.
     {"stick", 3, 3, Needs::nothing,
      [](const Words& w) -> std::string {

@@ -9,10 +9,11 @@
 #include "engine/core/component.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/menu/settings_fields.hpp"
 
 namespace game {
 
-class MainMenuScript : public engine::Component {
+class MainMenuScript : public engine::Component, public settings::Fields {
   public:
     std::vector<engine::ObjectRef> LevelLocks;
     engine::ObjectRef LoadingScreen;
@@ -26,27 +27,8 @@ class MainMenuScript : public engine::Component {
     engine::ObjectRef infBulletsButtonToOff2;
     bool isDeleteAll = false;
 
-    // Graphics, frame-rate and sound settings.
-    bool bloom = false;
-    engine::ObjectRef bloombutton;
-    bool antialising = false;
-    engine::ObjectRef antialisingbutton;
-    bool screenSpaceReflection = false;
-    engine::ObjectRef screenSpaceReflectionbutton;
-    bool AmbientOclusion = false;
-    engine::ObjectRef AmbientOclusionbutton;
-    bool motionBlur = false;
-    engine::ObjectRef motionBlurbutton;
-    bool vignette = false;
-    engine::ObjectRef vignettebutton;
-    engine::ObjectRef low;
-    engine::ObjectRef medium;
-    engine::ObjectRef high;
+    // Graphics, frame-rate and sound settings: the shared fields, and the potato preset's indicator.
     engine::ObjectRef patato;
-    engine::ObjectRef highFps;
-    engine::ObjectRef LowFps;
-    engine::ObjectRef SoundOnn;
-    engine::ObjectRef SoundOfff;
 
     std::shared_ptr<engine::SceneLoad> ao;
 

@@ -1,9 +1,9 @@
 // The main menu's graphics, frame-rate and sound settings, with its potato preset and the
 // first-run choice of preset.
 #include "engine/audio/audio.hpp"
-#include "engine/core/registrar.hpp"
 #include "game/menu/MainMenuScript.hpp"
 #include "game/menu/settings_handlers.hpp"
+#include "game/menu/settings_registration.hpp"
 
 namespace game {
 
@@ -108,42 +108,8 @@ void MainMenuScript::FirstTimeQualityButtons(int button) {
 }
 
 void register_MainMenuScript_settings(engine::Registrar<MainMenuScript>& r) {
-    r.HC_FIELD(bloom)
-        .HC_FIELD(bloombutton)
-        .HC_FIELD(antialising)
-        .HC_FIELD(antialisingbutton)
-        .HC_FIELD(screenSpaceReflection)
-        .HC_FIELD(screenSpaceReflectionbutton)
-        .HC_FIELD(AmbientOclusion)
-        .HC_FIELD(AmbientOclusionbutton)
-        .HC_FIELD(motionBlur)
-        .HC_FIELD(motionBlurbutton)
-        .HC_FIELD(vignette)
-        .HC_FIELD(vignettebutton)
-        .HC_FIELD(low)
-        .HC_FIELD(medium)
-        .HC_FIELD(high)
-        .HC_FIELD(patato)
-        .HC_FIELD(highFps)
-        .HC_FIELD(LowFps)
-        .HC_FIELD(SoundOnn)
-        .HC_FIELD(SoundOfff)
-        .HC_OP(SettingsButton)
-        .HC_OP(Low)
-        .HC_OP(Medium)
-        .HC_OP(High)
-        .HC_OP(Patato)
-        .HC_OP(Bloom)
-        .HC_OP(AA)
-        .HC_OP(SSR)
-        .HC_OP(AO)
-        .HC_OP(MotionBlur)
-        .HC_OP(Vignette)
-        .HC_OP(fpsHigh)
-        .HC_OP(fpsLow)
-        .HC_OP(SoundOff)
-        .HC_OP(SoundOn)
-        .HC_OP(FirstTimeQualityButtons);
+    settings::register_settings(r);
+    r.HC_OP(FirstTimeQualityButtons);
 }
 
 }  // namespace game

@@ -6,6 +6,23 @@
 
 namespace game::settings {
 
+Panel panel_of(Fields& s, const engine::ObjectRef* patato) {
+    return Panel{{s.bloom, keys::Bloom, s.bloombutton},
+                 {s.antialising, keys::AA, s.antialisingbutton},
+                 {s.screenSpaceReflection, keys::SSR, s.screenSpaceReflectionbutton},
+                 {s.AmbientOclusion, keys::AO, s.AmbientOclusionbutton},
+                 {s.motionBlur, keys::MB, s.motionBlurbutton},
+                 {s.vignette, keys::vignette, s.vignettebutton},
+                 s.low,
+                 s.medium,
+                 s.high,
+                 patato,
+                 s.highFps,
+                 s.LowFps,
+                 s.SoundOnn,
+                 s.SoundOfff};
+}
+
 std::optional<Preset> preset_for(int code, const Panel& panel) {
     switch (code) {
         case 0:

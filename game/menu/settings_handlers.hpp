@@ -1,11 +1,12 @@
 #pragma once
 // The graphics, frame-rate and sound settings that the main menu and the in-level settings panel
-// share. Both components carry the same fields under the same names; panel_of() gathers them so
-// the handlers below are written once.
+// share. Both components derive from the same record of fields (settings_fields.hpp); panel_of()
+// gathers them so the handlers below are written once.
 #include <optional>
 
 #include "engine/core/handle.hpp"
 #include "game/common/saved_prefs.hpp"
+#include "game/menu/settings_fields.hpp"
 
 namespace engine {
 class World;
@@ -37,23 +38,8 @@ struct Panel {
     const engine::ObjectRef& SoundOfff;
 };
 
-template <class S>
-Panel panel_of(S& s, const engine::ObjectRef* patato = nullptr) {
-    return Panel{{s.bloom, keys::Bloom, s.bloombutton},
-                 {s.antialising, keys::AA, s.antialisingbutton},
-                 {s.screenSpaceReflection, keys::SSR, s.screenSpaceReflectionbutton},
-                 {s.AmbientOclusion, keys::AO, s.AmbientOclusionbutton},
-                 {s.motionBlur, keys::MB, s.motionBlurbutton},
-                 {s.vignette, keys::vignette, s.vignettebutton},
-                 s.low,
-                 s.medium,
-                 s.high,
-                 patato,
-                 s.highFps,
-                 s.LowFps,
-                 s.SoundOnn,
-                 s.SoundOfff};
-}
+// The panel over a component's settings fields; `patato` is the main menu's potato indicator.
+Panel panel_of(Fields& fields, const engine::ObjectRef* patato = nullptr);
 
 enum class Indicator { low, medium, high, patato };
 

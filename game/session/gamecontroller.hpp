@@ -12,10 +12,11 @@
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/loading/loading_routine.hpp"
+#include "game/menu/settings_fields.hpp"
 
 namespace game {
 
-class gamecontroller : public engine::Component {
+class gamecontroller : public engine::Component, public settings::Fields {
   public:
     std::vector<engine::ObjectRef> ObjectsToOff;
     engine::ObjectRef pauseMenuPanel;
@@ -62,26 +63,7 @@ class gamecontroller : public engine::Component {
     engine::ObjectRef healthAdsPanel;
     engine::ObjectRef errorLinee;
 
-    // Graphics, frame-rate and sound settings (gamecontroller_settings.cpp).
-    bool bloom = false;
-    engine::ObjectRef bloombutton;
-    bool antialising = false;
-    engine::ObjectRef antialisingbutton;
-    bool screenSpaceReflection = false;
-    engine::ObjectRef screenSpaceReflectionbutton;
-    bool AmbientOclusion = false;
-    engine::ObjectRef AmbientOclusionbutton;
-    bool motionBlur = false;
-    engine::ObjectRef motionBlurbutton;
-    bool vignette = false;
-    engine::ObjectRef vignettebutton;
-    engine::ObjectRef low;
-    engine::ObjectRef medium;
-    engine::ObjectRef high;
-    engine::ObjectRef highFps;
-    engine::ObjectRef LowFps;
-    engine::ObjectRef SoundOnn;
-    engine::ObjectRef SoundOfff;
+    // Graphics, frame-rate and sound settings, on the shared fields (gamecontroller_settings.cpp).
     void SettingsButton(int button);
     void Low();
     void Medium();

@@ -1,7 +1,7 @@
 // The in-level graphics, frame-rate and sound settings of the session controller. Every button
 // but the preset indicators plays the click first; sound off pauses only the level's music.
-#include "engine/core/registrar.hpp"
 #include "game/menu/settings_handlers.hpp"
+#include "game/menu/settings_registration.hpp"
 #include "game/session/gamecontroller.hpp"
 
 namespace game {
@@ -72,39 +72,7 @@ void gamecontroller::SoundOn() {
 }
 
 void register_gamecontroller_settings(engine::Registrar<gamecontroller>& r) {
-    r.HC_FIELD(bloom)
-        .HC_FIELD(bloombutton)
-        .HC_FIELD(antialising)
-        .HC_FIELD(antialisingbutton)
-        .HC_FIELD(screenSpaceReflection)
-        .HC_FIELD(screenSpaceReflectionbutton)
-        .HC_FIELD(AmbientOclusion)
-        .HC_FIELD(AmbientOclusionbutton)
-        .HC_FIELD(motionBlur)
-        .HC_FIELD(motionBlurbutton)
-        .HC_FIELD(vignette)
-        .HC_FIELD(vignettebutton)
-        .HC_FIELD(low)
-        .HC_FIELD(medium)
-        .HC_FIELD(high)
-        .HC_FIELD(highFps)
-        .HC_FIELD(LowFps)
-        .HC_FIELD(SoundOnn)
-        .HC_FIELD(SoundOfff)
-        .HC_OP(SettingsButton)
-        .HC_OP(Low)
-        .HC_OP(Medium)
-        .HC_OP(High)
-        .HC_OP(Bloom)
-        .HC_OP(AA)
-        .HC_OP(SSR)
-        .HC_OP(AO)
-        .HC_OP(MotionBlur)
-        .HC_OP(Vignette)
-        .HC_OP(fpsHigh)
-        .HC_OP(fpsLow)
-        .HC_OP(SoundOff)
-        .HC_OP(SoundOn);
+    settings::register_settings(r);
 }
 
 }  // namespace game

@@ -4,17 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/runtime.hpp"
 #include "engine/kit/kit.hpp"
-#include "engine/prefs/prefs.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/session/RevertToGame.hpp"
+#include "tests/support/shipped_game.hpp"
 
 namespace crook_content {
 
@@ -23,16 +22,9 @@ using namespace engine;
 class Crook : public testing::Test {
   protected:
     void SetUp() override {
-        app::RuntimeOptions o;
-        o.content_dir = std::string(HC_SOURCE_DIR) + "/content";
-        o.memory_prefs = true;
-        rt_ = std::make_unique<app::Runtime>(o);
-        ASSERT_TRUE(rt_->startup_error().empty()) << rt_->startup_error();
-        rt_->prefs().set_int("LoadGame", 4);
-        ASSERT_TRUE(rt_->load_first_scene("Envi"));
-        for (int i = 0; i < 300 && !rt_->scenes().is_loaded("Level4"); ++i) rt_->step();
-        ASSERT_TRUE(rt_->scenes().is_loaded("Level4"));
-        rt_->step();
+        ASSERT_NO_FATAL_FAILURE(game_.start());
+        ASSERT_NO_FATAL_FAILURE(game_.start_level(4, 300));
+        rt_ = game_.rt.get();
     }
 
     static std::vector<skinned_mesh_renderer*> bodies(GameObject& o) {
@@ -46,7 +38,8 @@ class Crook : public testing::Test {
         return most;
     }
 
-    std::unique_ptr<app::Runtime> rt_;
+    test_support::ShippedGame game_;
+    app::Runtime* rt_ = nullptr;
 };
 
 TEST_F(Crook, WearsABodyOfHisOwnNotTheHeros) {

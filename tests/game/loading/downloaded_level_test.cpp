@@ -3,16 +3,15 @@
 // and a next level, which it does not have, goes to the main menu.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "app/runtime.hpp"
-#include "engine/net/bundle.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/session/gamecontroller.hpp"
+#include "tests/support/shipped_game.hpp"
 
 namespace {
 
@@ -26,22 +25,10 @@ struct Button {
 class DownloadedLevelButtons : public testing::TestWithParam<Button> {
   protected:
     void SetUp() override {
-        app::RuntimeOptions o;
-        o.content_dir = std::string(HC_SOURCE_DIR) + "/content";
-        o.memory_prefs = true;
-        rt_ = std::make_unique<app::Runtime>(o);
-        ASSERT_TRUE(rt_->startup_error().empty()) << rt_->startup_error();
-        ASSERT_TRUE(rt_->load_first_scene("MainMenu"));
-        rt_->step();
-        auto opened =
-            engine::Bundle::open_file(std::string(HC_SOURCE_DIR) + "/content/bundles/level7.bundle");
-        ASSERT_TRUE(opened.ok()) << opened.error;
-        bundle_ = engine::load_bundle(rt_->world(), opened.bundle);
-        ASSERT_TRUE(bundle_);
-        // As the level's card leaves it: "LoadGame" names the level, its scene loads by name.
-        rt_->prefs().set_int("LoadGame", 7);
-        ASSERT_TRUE(rt_->scenes().load_from_bundle(bundle_->id(), "Level7", engine::LoadMode::single, true));
-        ASSERT_TRUE(step_until([&] { return scene() == "Level7"; }));
+        ASSERT_NO_FATAL_FAILURE(game_.start());
+        ASSERT_NO_FATAL_FAILURE(game_.start_level(test_support::downloaded_level));
+        rt_ = game_.rt.get();
+        ASSERT_EQ(scene(), "Level7");
         first_ = rt_->scenes().active_scene()->id;
     }
 
@@ -57,8 +44,8 @@ class DownloadedLevelButtons : public testing::TestWithParam<Button> {
         return *rt_->world().find("/Session")->get_component<game::gamecontroller>();
     }
 
-    std::unique_ptr<app::Runtime> rt_;
-    std::shared_ptr<engine::LoadedBundle> bundle_;
+    test_support::ShippedGame game_;
+    app::Runtime* rt_ = nullptr;
     engine::SceneId first_ = 0;
 };
 
@@ -70,7 +57,7 @@ TEST_P(DownloadedLevelButtons, PlaysTheLevelAgainFromItsBundleOrGoesHome) {
     })) << "still in "
         << scene();
     if (std::string(b.leads_to) == "Level7") {
-        EXPECT_EQ(rt_->scenes().active_scene()->bundle, bundle_->id());
+        EXPECT_EQ(rt_->scenes().active_scene()->bundle, game_.bundle->id());
         EXPECT_EQ(rt_->prefs().get_int("LoadGame"), 7);
     }
 }

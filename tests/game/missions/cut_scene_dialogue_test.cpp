@@ -9,18 +9,14 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 
 #include "app/runtime.hpp"
 #include "engine/anim/timeline_player.hpp"
-#include "engine/net/bundle.hpp"
-#include "engine/prefs/prefs.hpp"
-#include "engine/scene/bundle_content.hpp"
-#include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/missions/TypeMessage.hpp"
+#include "tests/support/shipped_game.hpp"
 
 namespace {
 
@@ -38,31 +34,11 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 class CutSceneDialogue : public testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        app::RuntimeOptions o;
-        o.content_dir = std::string(HC_SOURCE_DIR) + "/content";
-        o.memory_prefs = true;
-        o.dt = 1.0 / GetParam().fps;
-        rt_ = std::make_unique<app::Runtime>(o);
-        ASSERT_TRUE(rt_->startup_error().empty()) << rt_->startup_error();
-        const int level = GetParam().level;
-        const std::string name = "Level" + std::to_string(level);
-        rt_->prefs().set_int("LoadGame", level);
-        if (level == 7) {
-            // The downloaded level: its bundle's scene is the whole level.
-            ASSERT_TRUE(rt_->load_first_scene("MainMenu"));
-            rt_->step();
-            auto opened =
-                engine::Bundle::open_file(std::string(HC_SOURCE_DIR) + "/content/bundles/level7.bundle");
-            ASSERT_TRUE(opened.ok()) << opened.error;
-            bundle_ = engine::load_bundle(rt_->world(), opened.bundle);
-            ASSERT_TRUE(bundle_);
-            ASSERT_TRUE(rt_->scenes().load_from_bundle(bundle_->id(), name, engine::LoadMode::single, true));
-        } else {
-            ASSERT_TRUE(rt_->load_first_scene("Envi"));
-        }
-        ASSERT_TRUE(step_until([&] { return box() != nullptr && rt_->scenes().is_loaded(name); }, 600))
-            << name << " has no dialogue box";
-        // The level's objects start on the frame after it loads, and its opening with them.
+        ASSERT_NO_FATAL_FAILURE(game_.start(1.0 / GetParam().fps));
+        ASSERT_NO_FATAL_FAILURE(game_.start_level(GetParam().level));
+        rt_ = game_.rt.get();
+        ASSERT_NE(box(), nullptr) << "Level" << GetParam().level << " has no dialogue box";
+        // The level's objects have started, and its opening with them.
         ASSERT_TRUE(step_until([&] { return timeline("/Timelines/Opening").is_playing(); }, 10));
     }
 
@@ -112,8 +88,8 @@ class CutSceneDialogue : public testing::TestWithParam<Case> {
         EXPECT_FALSE(cut.is_playing()) << "still playing after a minute";
     }
 
-    std::unique_ptr<app::Runtime> rt_;
-    std::shared_ptr<engine::LoadedBundle> bundle_;
+    test_support::ShippedGame game_;
+    app::Runtime* rt_ = nullptr;
     std::set<int> begun_;          // the records the box has begun to type
     std::map<int, double> shown_;  // record index -> longest time it stood whole
 };

@@ -1,6 +1,5 @@
 #include "game/ads/AdsERInGame.hpp"
 
-#include "engine/core/registrar.hpp"
 #include "game/common/saved_prefs.hpp"
 
 namespace game {
@@ -14,13 +13,8 @@ void AdsERInGame::start() {
 }
 
 void register_AdsERInGame() {
-    engine::register_component<AdsERInGame>("AdsERInGame")
-        .HC_FIELD(OnRewardGranted)
-        .HC_FIELD(OnRewardSkipped)
-        .HC_FIELD(OnRewardUnavailable)
-        .HC_OP(RaiseRewardGranted)
-        .HC_OP(RaiseRewardSkipped)
-        .HC_OP(RaiseRewardUnavailable);
+    auto r = engine::register_component<AdsERInGame>("AdsERInGame");
+    register_responder_members(r);
 }
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/ads/AdsEventResponder.hpp"
 
-#include "engine/core/registrar.hpp"
-
 namespace game {
 
 void AdsEventResponder::RaiseRewardGranted() {
@@ -11,13 +9,8 @@ void AdsEventResponder::RaiseRewardGranted() {
 }
 
 void register_AdsEventResponder() {
-    engine::register_component<AdsEventResponder>("AdsEventResponder")
-        .HC_FIELD(OnRewardGranted)
-        .HC_FIELD(OnRewardSkipped)
-        .HC_FIELD(OnRewardUnavailable)
-        .HC_OP(RaiseRewardGranted)
-        .HC_OP(RaiseRewardSkipped)
-        .HC_OP(RaiseRewardUnavailable);
+    auto r = engine::register_component<AdsEventResponder>("AdsEventResponder");
+    register_responder_members(r);
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -19,6 +18,7 @@
 #include "app/describe.hpp"
 #include "app/runtime.hpp"
 #include "engine/core/registry.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace {
 
@@ -44,10 +44,7 @@ std::map<std::string, std::vector<std::string>> declared_classes(const std::vect
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
             const auto ext = entry.path().extension();
             if (ext != ".hpp" && ext != ".cpp") continue;
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string s = text.str();
+            const std::string s = test_support::read_file(entry.path());
             for (std::sregex_iterator it(s.begin(), s.end(), decl), end; it != end; ++it) {
                 std::vector<std::string>& bases = out[(*it)[1].str()];
                 std::stringstream list((*it)[2].str());

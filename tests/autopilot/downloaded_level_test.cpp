@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -18,15 +17,11 @@
 #include "engine/scene/scene.hpp"
 #include "game/loading/AssetDownloader.hpp"
 #include "test_http_server.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace {
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::read_file;
 
 struct Case {
     const char* name;

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/ads/house_ads.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace {
 
@@ -36,10 +34,8 @@ TEST(AdSettings, ReadsEveryKnownSetting) {
 
 TEST(AdSettings, ShippedSettingsAreValid) {
     std::string error;
-    std::ifstream in(std::string(HC_SOURCE_DIR) + "/content/ads/settings.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto s = parse_ad_settings("content/ads/settings.json", ss.str(), error);
+    auto s = parse_ad_settings("content/ads/settings.json",
+                               test_support::read_file(HC_SOURCE_DIR "/content/ads/settings.json"), error);
     ASSERT_TRUE(s) << error;
     EXPECT_NE(s->placement("video"), nullptr);
     EXPECT_NE(s->placement("rewardedVideo"), nullptr);

@@ -3,11 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/net/net.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 
 namespace {
 
@@ -27,12 +28,6 @@ class BundlePackTest : public testing::Test {
         fs::path p = content_ / relative;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << data;
-    }
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     void write_level_content() {
         write("scenes/Level9.json", R"({"objects": [{"name": "Boss"}]})");
@@ -58,9 +53,9 @@ TEST_F(BundlePackTest, RoundTripKeepsEveryFileAndListsScenesInNameOrder) {
               (std::vector<std::string>{"anim/hero.json", "scenes/Alley.json", "scenes/Level9.json",
                                         "sounds/punch.wav", "sprites/ui/bar.png", "templates/Thug.json"}));
     for (const std::string& path : r.bundle->file_paths())
-        EXPECT_EQ(r.bundle->read(path), slurp(content_ / path)) << path;
+        EXPECT_EQ(r.bundle->read(path), read_file(content_ / path)) << path;
     // Compressed on disk: the gzip magic leads the file.
-    EXPECT_EQ(slurp(root_ / "level.bundle").substr(0, 2), "\x1f\x8b");
+    EXPECT_EQ(read_file(root_ / "level.bundle").substr(0, 2), "\x1f\x8b");
 }
 
 TEST_F(BundlePackTest, BuildListSetsSceneOrderAndLeavesOthersAsFiles) {
@@ -94,7 +89,7 @@ TEST_F(BundlePackTest, SameFolderPacksToSameBytes) {
     write_level_content();
     ASSERT_TRUE(engine::pack_bundle(content_, root_ / "a.bundle"));
     ASSERT_TRUE(engine::pack_bundle(content_, root_ / "b.bundle"));
-    EXPECT_EQ(slurp(root_ / "a.bundle"), slurp(root_ / "b.bundle"));
+    EXPECT_EQ(read_file(root_ / "a.bundle"), read_file(root_ / "b.bundle"));
 }
 
 TEST_F(BundlePackTest, FolderWithoutScenesPacksAPlainBundle) {

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "tests/support/read_file.hpp"
 
 namespace fs = std::filesystem;
 using engine::DownloadCache;
+using test_support::read_file;
 
 namespace {
 
@@ -25,12 +27,6 @@ class DownloadCacheTest : public testing::Test {
         fs::create_directories(dir_);
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
-    std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     fs::path dir_;
 };
 
@@ -42,21 +38,21 @@ TEST_F(DownloadCacheTest, StoresLooksUpAndReplacesByAddress) {
     ASSERT_TRUE(c.store("http://h/b", 7, "other")) << c.error();
     auto a1 = c.lookup("http://h/a", 1);
     ASSERT_TRUE(a1);
-    EXPECT_EQ(read(*a1), "first");
+    EXPECT_EQ(read_file(*a1), "first");
     EXPECT_FALSE(c.lookup("http://h/a", 2));
 
     ASSERT_TRUE(c.store("http://h/a", 2, "second"));
     EXPECT_FALSE(c.contains("http://h/a", 1));
     EXPECT_FALSE(fs::exists(*a1)) << "the replaced version's file is gone";
-    EXPECT_EQ(read(*c.lookup("http://h/a", 2)), "second");
+    EXPECT_EQ(read_file(*c.lookup("http://h/a", 2)), "second");
     EXPECT_EQ(c.size(), 2u);
 
     DownloadCache reopened(dir_);
     ASSERT_TRUE(reopened.open());
-    EXPECT_EQ(read(*reopened.lookup("http://h/a", 2)), "second");
-    EXPECT_EQ(read(*reopened.lookup("http://h/b", 7)), "other");
+    EXPECT_EQ(read_file(*reopened.lookup("http://h/a", 2)), "second");
+    EXPECT_EQ(read_file(*reopened.lookup("http://h/b", 7)), "other");
     ASSERT_TRUE(reopened.store("http://h/c", 1, "third"));
-    EXPECT_EQ(read(*reopened.lookup("http://h/b", 7)), "other") << "a new entry never reuses a file";
+    EXPECT_EQ(read_file(*reopened.lookup("http://h/b", 7)), "other") << "a new entry never reuses a file";
 }
 
 TEST_F(DownloadCacheTest, DamagedIndexIsKeptAsideAndTheCacheStartsEmpty) {
@@ -85,7 +81,7 @@ TEST_F(DownloadCacheTest, DamagedIndexIsKeptAsideAndTheCacheStartsEmpty) {
         EXPECT_TRUE(cache.open()) << c.what;
         EXPECT_EQ(cache.size(), 0u) << c.what;
         EXPECT_NE(cache.error().find("damaged"), std::string::npos) << c.what << ": " << cache.error();
-        EXPECT_EQ(read(dir_ / "index.json.damaged"), c.index) << c.what;
+        EXPECT_EQ(read_file(dir_ / "index.json.damaged"), c.index) << c.what;
         EXPECT_FALSE(fs::exists(dir_ / "1.bundle")) << c.what << ": files of the lost index are removed";
         EXPECT_TRUE(cache.store("http://h/a", 1, "fresh")) << c.what;
     }
@@ -116,8 +112,8 @@ TEST_F(DownloadCacheTest, StaleNextNumberNeverOverwritesAnEntry) {
     DownloadCache c(dir_);
     ASSERT_TRUE(c.open());
     ASSERT_TRUE(c.store("http://h/b", 1, "new!"));
-    EXPECT_EQ(read(*c.lookup("http://h/a", 1)), "keep");
-    EXPECT_EQ(read(*c.lookup("http://h/b", 1)), "new!");
+    EXPECT_EQ(read_file(*c.lookup("http://h/a", 1)), "keep");
+    EXPECT_EQ(read_file(*c.lookup("http://h/b", 1)), "new!");
 }
 
 TEST_F(DownloadCacheTest, EntryWhoseFileChangedSizeIsNotServed) {

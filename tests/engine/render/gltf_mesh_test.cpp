@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/engine/render/gltf_bytes.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace engine {
 namespace {
@@ -95,11 +95,8 @@ TEST(GltfMesh, SplitsAPartFromTheFileName) {
 }
 
 TEST(GltfMesh, EveryGameBodyPartReads) {
-    std::ifstream in(HC_SOURCE_DIR "/content/models/body_parts.gltf", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = test_support::read_file(HC_SOURCE_DIR "/content/models/body_parts.gltf");
+    ASSERT_FALSE(text.empty());
     for (const char* part :
          {"pelvis", "chest", "chest_heavy", "head", "head_cap", "head_helmet", "head_hood", "fist", "shoe",
           "toe_cap", "upper_arm", "forearm", "thigh", "shin", "neck", "abdomen"}) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <set>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "engine/render/skinned_mesh_renderer.hpp"
 #include "tests/engine/render/gltf_bytes.hpp"
 #include "tests/engine/render/render_world.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace hc_test {
 namespace {
@@ -163,11 +163,8 @@ TEST(SkinnedMesh, MovesEachVertexByItsBlendOfJoints) {
 
 // Every body the game draws reads as a skinned mesh bound to bones of the humanoid rig.
 TEST(SkinnedMesh, EveryCharacterBodyReads) {
-    std::ifstream in(HC_SOURCE_DIR "/content/models/characters.gltf", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
+    const std::string bytes = test_support::read_file(HC_SOURCE_DIR "/content/models/characters.gltf");
+    ASSERT_FALSE(bytes.empty());
     const std::set<std::string> bones = {"Hips",          "Spine",         "Chest",        "Neck",
                                          "Head",          "LeftUpperArm",  "LeftLowerArm", "LeftHand",
                                          "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",

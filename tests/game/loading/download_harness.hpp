@@ -7,10 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/runtime.hpp"
@@ -22,21 +20,15 @@
 #include "game/loading/AssetDownloader.hpp"
 #include "game/menu/LevelController.hpp"
 #include "test_http_server.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace download_test {
 
 using namespace std::chrono_literals;
 
-inline std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The packed level bundle the game ships in content/bundles/.
 inline std::string packed_level() {
-    return read_file(std::filesystem::path(HC_SOURCE_DIR) / "content/bundles/cityblock.bundle");
+    return test_support::read_file(std::filesystem::path(HC_SOURCE_DIR) / "content/bundles/cityblock.bundle");
 }
 
 // The level bundle sent in small pieces, so the progress shows on the way.

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "engine/core/log.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace {
 
@@ -41,10 +41,7 @@ class UrlOpener : public ::testing::Test {
     std::string wait_for_record() const {
         for (int i = 0; i < 200 && !fs::exists(record_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(record_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return test_support::read_file(record_);
     }
 
     fs::path dir_;

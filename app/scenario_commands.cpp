@@ -11,12 +11,11 @@
 #include <thread>
 
 #include "app/autopilot/autopilot.hpp"
+#include "app/autopilot/pilot_screen.hpp"
 #include "app/scenario_console.hpp"
 #include "engine/core/load_error.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "engine/render/ui_draw_list.hpp"
-#include "engine/render/ui_layer.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -218,15 +217,10 @@ void pilot(ConsoleRun& r) {
     options.print = false;
     std::ostringstream unused;
     Autopilot autopilot(w, options, unused);
-    engine::UiLayer ui(w);
-    engine::UiDrawList drawn;
-    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
-        return engine::TextureId{0};
-    };
+    PilotScreen screen(w);
     const double end = w.time().real_time() + std::strtod(r.arg(4).c_str(), nullptr);
     while (!compares(r, value) && w.time().real_time() + 1e-9 < end && !autopilot.finished()) {
-        ui.build(drawn, engine::Vec2(1280, 720), no_textures);
-        autopilot.tick(ui);
+        autopilot.tick(screen.lay_out());
         r.rt.step();
         if (!read_expression(r, value, false)) return;
     }

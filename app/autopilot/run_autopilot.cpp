@@ -2,10 +2,9 @@
 
 #include <iostream>
 
+#include "app/autopilot/pilot_screen.hpp"
 #include "app/front_end.hpp"
 #include "app/replay/recorder.hpp"
-#include "engine/render/ui_draw_list.hpp"
-#include "engine/render/ui_layer.hpp"
 #include "engine/window/input_feed.hpp"
 
 namespace app {
@@ -18,16 +17,12 @@ int run_autopilot_headless(Runtime& runtime, const std::string& first_scene, con
     }
     engine::World& world = runtime.world();
     Autopilot pilot(world, options, std::cout);
-    engine::UiLayer ui(world);
-    engine::InputFeed feed(world, &ui);
-    engine::UiDrawList drawn;
-    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
-        return engine::TextureId{0};
-    };
+    PilotScreen screen(world);
+    engine::InputFeed feed(world, &screen.ui());
     for (long long f = 0; f < max_frames && !pilot.finished() && !world.platform().quit_requested(); ++f) {
-        ui.build(drawn, engine::Vec2(1280, 720), no_textures);
+        screen.lay_out();
         feed.begin_frame();
-        pilot.tick(ui);
+        pilot.tick(screen.ui());
         if (ReplayRecorder* recorder = runtime.recorder()) recorder->frame(feed, runtime.dt());
         runtime.step();
     }

@@ -10,10 +10,9 @@
 #include <string>
 
 #include "app/autopilot/autopilot.hpp"
+#include "app/autopilot/pilot_screen.hpp"
 #include "app/runtime.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "engine/render/ui_draw_list.hpp"
-#include "engine/render/ui_layer.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/loading/AssetDownloader.hpp"
 #include "test_http_server.hpp"
@@ -76,18 +75,13 @@ TEST_P(DownloadedLevel, AutopilotDownloadsAndWinsIt) {
     options.print = false;
     std::ostringstream out;
     app::Autopilot pilot(world, options, out);
-    engine::UiLayer ui(world);
-    engine::UiDrawList drawn;
-    const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
-        return engine::TextureId{0};
-    };
+    app::PilotScreen screen(world);
     const long long cap = static_cast<long long>((level_time_limit + 60) / o.dt);
     bool served = !GetParam().offline_first;
     // Frames of the level under a download panel or the download's loading screen.
     int covered = 0;
     for (long long f = 0; f < cap && !pilot.finished(); ++f) {
-        ui.build(drawn, engine::Vec2(1280, 720), no_textures);
-        pilot.tick(ui);
+        pilot.tick(screen.lay_out());
         rt.step();
         const engine::SceneInfo* active = rt.scenes().active_scene();
         if (active && active->name == "Level7")
@@ -141,17 +135,12 @@ TEST(DownloadedLevelNeverServed, AutopilotGivesUpAfterItsRetries) {
         options.print = false;
         std::ostringstream out;
         app::Autopilot pilot(world, options, out);
-        engine::UiLayer ui(world);
-        engine::UiDrawList drawn;
-        const engine::UiLayer::TextureLoader no_textures = [](const std::string&) {
-            return engine::TextureId{0};
-        };
+        app::PilotScreen screen(world);
         // The downloads run on a worker thread at the machine's pace while these frames run as
         // fast as they can: on a loaded machine a minute of frames can pass before the fourth
         // refusal arrives, so the retries get the pilot's own ten minutes of game time.
         for (int f = 0; f < 60 * 600 && !pilot.finished(); ++f) {
-            ui.build(drawn, engine::Vec2(1280, 720), no_textures);
-            pilot.tick(ui);
+            pilot.tick(screen.lay_out());
             rt.step();
         }
         ASSERT_TRUE(pilot.finished());

@@ -128,8 +128,7 @@ void PhysicsSystem::attach(Collider& c) {
         fixed.kind = physics::BodyKind::static_body;
         fixed.position = c.game_object().position();
         fixed.rotation = c.game_object().rotation();
-        c.static_body_ = sim_.create_body(fixed);
-        sim_.add_collider(c.static_body_, d);
+        c.static_body_ = sim_.create_body(fixed, d);
     }
     c.owner_ = owner;
     c.attached_ = true;

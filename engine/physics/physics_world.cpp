@@ -311,6 +311,20 @@ struct PhysicsWorld::Impl {
         for_each_object(body, [this](btCollisionObject* o) { wake_overlapping(o); });
     }
 
+    BodyId create_body(const BodyDesc& desc, const ColliderDesc* collider);
+
+    // The record of a new collider of `body`, not yet in its list.
+    ColliderRec* make_collider(BodyRec& body, const ColliderDesc& desc) {
+        auto c = std::make_unique<ColliderRec>();
+        c->desc = desc;
+        c->desc.layer = std::clamp(desc.layer, 0, layer_count - 1);
+        c->body = &body;
+        c->matrix = &matrix;
+        ColliderRec* raw = c.get();
+        colliders.emplace(desc.id, std::move(c));
+        return raw;
+    }
+
     void rebuild(BodyRec& body) {
         detach(body);
         attach(body);
@@ -540,7 +554,15 @@ void PhysicsWorld::set_layers_collide(int layer_a, int layer_b, bool collide) {
 }
 
 BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
-    Impl& m = *impl_;
+    return impl_->create_body(desc, nullptr);
+}
+
+BodyId PhysicsWorld::create_body(const BodyDesc& desc, const ColliderDesc& collider) {
+    return impl_->create_body(desc, &collider);
+}
+
+BodyId PhysicsWorld::Impl::create_body(const BodyDesc& desc, const ColliderDesc* collider) {
+    Impl& m = *this;
     std::uint32_t index;
     if (!m.free_slots.empty()) {
         index = m.free_slots.back();
@@ -571,6 +593,8 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
     const BodyId id = body->id;
     m.bodies[index] = std::move(body);
     ++m.live_bodies;
+    if (collider && !m.colliders.count(collider->id))
+        m.bodies[index]->colliders.push_back(m.make_collider(*m.bodies[index], *collider));
     m.attach(*m.bodies[index]);
     return id;
 }
@@ -606,13 +630,7 @@ bool PhysicsWorld::add_collider(BodyId id, const ColliderDesc& desc) {
     Impl& m = *impl_;
     BodyRec* body = m.find(id);
     if (!body || m.colliders.count(desc.id)) return false;
-    auto c = std::make_unique<ColliderRec>();
-    c->desc = desc;
-    c->desc.layer = std::clamp(desc.layer, 0, layer_count - 1);
-    c->body = body;
-    c->matrix = &m.matrix;
-    ColliderRec* raw = c.get();
-    m.colliders.emplace(desc.id, std::move(c));
+    ColliderRec* raw = m.make_collider(*body, desc);
     auto at =
         std::lower_bound(body->colliders.begin(), body->colliders.end(), raw,
                          [](const ColliderRec* a, const ColliderRec* b) { return a->desc.id < b->desc.id; });

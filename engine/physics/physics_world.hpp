@@ -35,6 +35,9 @@ class PhysicsWorld {
     void set_layers_collide(int layer_a, int layer_b, bool collide);
 
     BodyId create_body(const BodyDesc& desc);
+    // A body with its first collider, put into the world once (a scene's thousands of fixed
+    // colliders each make one); the collider is left out when its id is taken.
+    BodyId create_body(const BodyDesc& desc, const ColliderDesc& collider);
     // Destroys the body's colliders too (their overlaps end as if switched off).
     void destroy_body(BodyId body);
     bool alive(BodyId body) const;

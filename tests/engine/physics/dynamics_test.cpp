@@ -254,6 +254,24 @@ TEST(Bodies, RemovingTheSupportWakesRestingBodies) {
     EXPECT_LT(w.position(ball).y, 0.0f);
 }
 
+TEST(Bodies, MadeWithItsFirstCollider) {
+    PhysicsWorld w;
+    // A ball asleep on the ground where a fixed box then appears with its collider: it is woken
+    // and pushed out; a second body asking for a taken collider id is made without it.
+    add(w, body(BodyKind::static_body, {0, -0.5f, 0}), box(1, {20, 1, 20}));
+    const BodyId ball = add(w, body(BodyKind::dynamic, {0, 0.5f, 0}), sphere(2, 0.5f));
+    for (int i = 0; i < 300 && !w.sleeping(ball); ++i) w.step(dt);
+    ASSERT_TRUE(w.sleeping(ball));
+    const BodyId wall = w.create_body(body(BodyKind::static_body, {0.6f, 0.5f, 0}), box(3, {1, 1, 1}));
+    EXPECT_EQ(w.collider_body(3), wall);
+    EXPECT_FALSE(w.sleeping(ball));
+    for (int i = 0; i < 60; ++i) w.step(dt);
+    EXPECT_LT(w.position(ball).x, -0.05f);
+    const BodyId second = w.create_body(body(BodyKind::static_body, {5, 0, 0}), box(3, {1, 1, 1}));
+    EXPECT_TRUE(w.alive(second));
+    EXPECT_EQ(w.collider_body(3), wall);
+}
+
 TEST(Bodies, ChildColliderOffsetsShapeTheBody) {
     PhysicsWorld w;
     add(w, body(BodyKind::static_body, {0, -0.5f, 0}), box(1, {20, 1, 20}));

@@ -202,11 +202,10 @@ bool SceneManager::advance(SceneLoad& op, std::size_t budget) {
     return op.stage_ == 3;
 }
 
-bool SceneManager::advance_in_budget(SceneLoad& op) {
+bool SceneManager::advance_in_budget(SceneLoad& op, Clock::time_point start) {
     // Reading and parsing take a frame each; checking components goes on while the budget lasts.
     if (op.stage_ != 2 || budget_.seconds <= 0)
         return advance(op, budget_.components > 0 || budget_.seconds > 0 ? budget_.components : 32);
-    const auto start = std::chrono::steady_clock::now();
     std::size_t checked = 0;
     for (;;) {
         const std::size_t slice = budget_.components > 0
@@ -215,7 +214,7 @@ bool SceneManager::advance_in_budget(SceneLoad& op) {
         if (advance(op, slice) || op.failed_) return op.stage_ == 3;
         checked += slice;
         if (budget_.components > 0 && checked >= budget_.components) return false;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> spent = Clock::now() - start;
         if (spent.count() >= budget_.seconds) return false;
     }
 }
@@ -234,18 +233,18 @@ bool SceneManager::build_some(SceneLoad& op, std::size_t budget) {
     }
 }
 
-bool SceneManager::build_in_budget(SceneLoad& op) {
+bool SceneManager::build_in_budget(SceneLoad& op, Clock::time_point start) {
     const std::size_t count = budget_.build_steps > 0 ? budget_.build_steps : SIZE_MAX;
     if (budget_.seconds <= 0) return build_some(op, count);
-    const auto start = std::chrono::steady_clock::now();
     std::size_t made = 0;
     for (;;) {
+        // Checking may have spent this frame's time already.
+        const std::chrono::duration<double> spent = Clock::now() - start;
+        if (spent.count() >= budget_.seconds) return false;
         const std::size_t slice = std::min(components_per_slice * 4, count - made);
         if (build_some(op, slice) || op.failed_) return !op.failed_;
         made += slice;
         if (made >= count) return false;
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        if (spent.count() >= budget_.seconds) return false;
     }
 }
 
@@ -264,10 +263,9 @@ void SceneManager::activate(SceneLoad& op) {
     info.build_index = op.build_index_;
     info.bundle = op.bundle_;
     std::vector<GameObject*> roots = op.build_->take_roots();
-    op.build_.reset();
+    dispose(std::move(op.build_), std::move(op.blueprint_));
     scenes_.push_back(info);
     if (op.mode_ == LoadMode::single || active_ == 0) active_ = info.id;
-    op.blueprint_.reset();
     op.progress_ = 1.0f;
     op.done_ = true;
     world_.log().info("scene \"" + info.name + "\" loaded" +
@@ -275,7 +273,26 @@ void SceneManager::activate(SceneLoad& op) {
     world_.activate(roots);
 }
 
+void SceneManager::dispose(std::unique_ptr<BlueprintBuild> build, std::unique_ptr<Blueprint> blueprint) {
+    // A made scene's description is many small allocations (the city's, tens of megabytes): freeing
+    // it takes longer than a frame lasts. It refers to nothing in the world once its roots are
+    // taken, so a window frees it on a worker; headless runs free it here, on one thread.
+    if (!budget_.parse_on_worker) {
+        build.reset();
+        blueprint.reset();
+        return;
+    }
+    disposals_.push_back(std::async(std::launch::async,
+                                    [build = std::move(build), blueprint = std::move(blueprint)]() mutable {
+                                        build.reset();
+                                        blueprint.reset();
+                                    }));
+}
+
 void SceneManager::run(World&, Phase phase) {
+    std::erase_if(disposals_, [](const std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     if (pending_.empty()) return;
     std::vector<std::shared_ptr<SceneLoad>> ops = pending_;
     for (auto& op : ops) {
@@ -286,8 +303,17 @@ void SceneManager::run(World&, Phase phase) {
             if (advance(*op, SIZE_MAX)) activate(*op);
         } else {
             if (phase != Phase::scene_activation) continue;
-            const bool ready = op->stage_ == 3 || advance_in_budget(*op);
-            if (ready && op->allow_scene_activation && build_in_budget(*op)) activate(*op);
+            // Loads share the frame's time: checking, then making objects.
+            const auto start = Clock::now();
+            const bool ready = op->stage_ == 3 || advance_in_budget(*op, start);
+            if (!ready || !op->allow_scene_activation) continue;
+            // A window makes the scene live in a frame of its own: waking and enabling a large
+            // scene is the longest single step of a load, and adding a slice of making to it
+            // would make that frame longer still.
+            if (op->build_ && op->build_->complete())
+                activate(*op);
+            else if (build_in_budget(*op, start) && budget_.seconds <= 0)
+                activate(*op);
         }
     }
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(),

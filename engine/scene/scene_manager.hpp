@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,10 +99,13 @@ class SceneManager final : public System, public TemplateSpawner {
     std::shared_ptr<SceneLoad> make_load(std::string_view name, int build_index, LoadMode mode,
                                          uint64_t only_bundle = 0);
     bool advance(SceneLoad& op, std::size_t budget);
-    bool advance_in_budget(SceneLoad& op);
+    using Clock = std::chrono::steady_clock;
+    // Time-budgeted steps measure the frame's budget from `start`.
+    bool advance_in_budget(SceneLoad& op, Clock::time_point start);
     bool build_some(SceneLoad& op, std::size_t budget);
-    bool build_in_budget(SceneLoad& op);
+    bool build_in_budget(SceneLoad& op, Clock::time_point start);
     void activate(SceneLoad& op);
+    void dispose(std::unique_ptr<BlueprintBuild> build, std::unique_ptr<Blueprint> blueprint);
     void fail(SceneLoad& op, const std::string& error);
     const Blueprint* template_blueprint(std::string_view name);
 
@@ -114,6 +119,8 @@ class SceneManager final : public System, public TemplateSpawner {
     std::vector<BundleEntry> bundles_;
     uint64_t next_bundle_ = 1;
     std::map<std::string, std::unique_ptr<Blueprint>, std::less<>> templates_;
+    // Made scenes' descriptions being freed on workers; waited for when the manager goes.
+    std::vector<std::future<void>> disposals_;
 };
 
 }  // namespace engine

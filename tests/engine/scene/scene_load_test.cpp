@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "engine/core/registrar.hpp"
 #include "engine/scene/scene.hpp"
@@ -263,6 +265,43 @@ TEST_F(Scenes, ObjectsMadeOverSeveralFramesGoLiveTogether) {
     ASSERT_NE(p->label.get(), nullptr);
     EXPECT_EQ(p->list.size(), 2u);
     EXPECT_EQ(p->awakes, 1);
+}
+
+// A window's budget: the file parsed on a worker, checking and making by time, the scene live in a
+// frame after its last objects are made, and what each load leaves behind freed on a worker while
+// the next goes on. The scenes come out as they do made at once.
+TEST_F(Scenes, AWindowsBudgetMakesTheSameScenes) {
+    scenes->set_load_budget({.components = 0, .seconds = 0.008, .parse_on_worker = true});
+    auto load = [&](const char* name, LoadMode mode) {
+        auto op = scenes->load_async(name, mode);
+        EXPECT_NE(op, nullptr);
+        // The worker's parse takes wall time however many frames go by.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (op && !op->is_done() && !op->failed() && std::chrono::steady_clock::now() < give_up) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(op && op->is_done()) << name;
+    };
+    load("Big", LoadMode::single);
+    load("A", LoadMode::additive);
+    load("B", LoadMode::single);
+    EXPECT_EQ(world.find("/O0"), nullptr);
+    EXPECT_EQ(world.find("/Root"), nullptr);
+    EXPECT_NE(world.find("/InB"), nullptr);
+    load("A", LoadMode::additive);
+    GameObject* root = world.find("/Root");
+    ASSERT_NE(root, nullptr);
+    Probe* p = root->get_component<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->value, 3);
+    EXPECT_EQ(p->other.get(), world.find("/Root/Child"));
+    ASSERT_NE(p->label.get(), nullptr);
+    EXPECT_EQ(p->label->text, "hi");
+    EXPECT_EQ(p->list.size(), 2u);
+    EXPECT_EQ(p->awakes, 1);
+    EXPECT_NE(world.find("/InB"), nullptr);
+    EXPECT_EQ(scenes->scenes().size(), 2u);
 }
 
 // A reference to an object outside the scene that goes away after the scene was checked fails

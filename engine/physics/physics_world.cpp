@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <type_traits>
 
 #include "engine/physics/detail/bullet_math.hpp"
@@ -313,6 +314,14 @@ struct PhysicsWorld::Impl {
 
     BodyId create_body(const BodyDesc& desc, const ColliderDesc* collider);
 
+    // Fixed bodies made with their collider wait here, out of the world, and join it together
+    // before anything else is asked of the world, so nothing can tell they waited. Bullet's
+    // broadphase tree never rebalances on insertion: a scene's thousands of fixed colliders added
+    // in the file's order (street after street) make it a deep list that every insertion and
+    // query walks. Added in a spread order, the tree stays shallow.
+    std::vector<BodyRec*> joining;
+    void join_fixed();
+
     // The record of a new collider of `body`, not yet in its list.
     ColliderRec* make_collider(BodyRec& body, const ColliderDesc& desc) {
         auto c = std::make_unique<ColliderRec>();
@@ -532,20 +541,24 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::set_gravity(glm::vec3 gravity) {
+    impl_->join_fixed();
     impl_->world.setGravity(to_bt(gravity));
     for (auto& body : impl_->bodies)
         if (body) impl_->apply_gravity(*body);
 }
 
 glm::vec3 PhysicsWorld::gravity() const {
+    impl_->join_fixed();
     return to_glm(impl_->world.getGravity());
 }
 
 const CollisionMatrix& PhysicsWorld::collision_matrix() const {
+    impl_->join_fixed();
     return impl_->matrix;
 }
 
 void PhysicsWorld::set_layers_collide(int layer_a, int layer_b, bool collide) {
+    impl_->join_fixed();
     if (impl_->matrix.collides(layer_a, layer_b) == collide) return;
     impl_->matrix.set(layer_a, layer_b, collide);
     // Pairs already found were admitted under the old matrix.
@@ -554,6 +567,7 @@ void PhysicsWorld::set_layers_collide(int layer_a, int layer_b, bool collide) {
 }
 
 BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
+    impl_->join_fixed();
     return impl_->create_body(desc, nullptr);
 }
 
@@ -595,11 +609,29 @@ BodyId PhysicsWorld::Impl::create_body(const BodyDesc& desc, const ColliderDesc*
     ++m.live_bodies;
     if (collider && !m.colliders.count(collider->id))
         m.bodies[index]->colliders.push_back(m.make_collider(*m.bodies[index], *collider));
-    m.attach(*m.bodies[index]);
+    if (collider && desc.kind == BodyKind::static_body)
+        m.joining.push_back(m.bodies[index].get());
+    else {
+        m.join_fixed();  // those made before join first
+        m.attach(*m.bodies[index]);
+    }
     return id;
 }
 
+void PhysicsWorld::Impl::join_fixed() {
+    if (joining.empty()) return;
+    std::vector<BodyRec*> batch;
+    batch.swap(joining);
+    // A stride near n / golden ratio, with no factor in common with n, visits every body once,
+    // each far in the batch from the one before.
+    const std::size_t n = batch.size();
+    std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(n) * 0.618));
+    while (std::gcd(stride, n) != 1) ++stride;
+    for (std::size_t i = 0, k = 0; i < n; ++i, k = (k + stride) % n) attach(*batch[k]);
+}
+
 void PhysicsWorld::destroy_body(BodyId id) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     BodyRec* body = m.find(id);
     if (!body) return;
@@ -619,14 +651,17 @@ void PhysicsWorld::destroy_body(BodyId id) {
 }
 
 bool PhysicsWorld::alive(BodyId body) const {
+    impl_->join_fixed();
     return impl_->find(body) != nullptr;
 }
 
 std::size_t PhysicsWorld::body_count() const {
+    impl_->join_fixed();
     return impl_->live_bodies;
 }
 
 bool PhysicsWorld::add_collider(BodyId id, const ColliderDesc& desc) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     BodyRec* body = m.find(id);
     if (!body || m.colliders.count(desc.id)) return false;
@@ -641,6 +676,7 @@ bool PhysicsWorld::add_collider(BodyId id, const ColliderDesc& desc) {
 }
 
 void PhysicsWorld::remove_collider(ColliderId id) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     ColliderRec* c = m.find(id);
     if (!c) return;
@@ -653,20 +689,24 @@ void PhysicsWorld::remove_collider(ColliderId id) {
 }
 
 bool PhysicsWorld::has_collider(ColliderId id) const {
+    impl_->join_fixed();
     return impl_->find(id) != nullptr;
 }
 
 const ColliderDesc* PhysicsWorld::collider(ColliderId id) const {
+    impl_->join_fixed();
     const ColliderRec* c = impl_->find(id);
     return c ? &c->desc : nullptr;
 }
 
 BodyId PhysicsWorld::collider_body(ColliderId id) const {
+    impl_->join_fixed();
     const ColliderRec* c = impl_->find(id);
     return c ? c->body->id : BodyId{};
 }
 
 void PhysicsWorld::set_collider_shape(ColliderId id, const Shape& shape) {
+    impl_->join_fixed();
     if (ColliderRec* c = impl_->find(id)) {
         c->desc.shape = shape;
         impl_->rebuild(*c->body);
@@ -674,6 +714,7 @@ void PhysicsWorld::set_collider_shape(ColliderId id, const Shape& shape) {
 }
 
 void PhysicsWorld::set_collider_enabled(ColliderId id, bool enabled) {
+    impl_->join_fixed();
     ColliderRec* c = impl_->find(id);
     if (!c || c->desc.enabled == enabled) return;
     if (!enabled) impl_->end_pairs(id);
@@ -683,6 +724,7 @@ void PhysicsWorld::set_collider_enabled(ColliderId id, bool enabled) {
 }
 
 void PhysicsWorld::set_collider_trigger(ColliderId id, bool trigger) {
+    impl_->join_fixed();
     ColliderRec* c = impl_->find(id);
     if (!c || c->desc.trigger == trigger) return;
     impl_->end_pairs(id);
@@ -692,6 +734,7 @@ void PhysicsWorld::set_collider_trigger(ColliderId id, bool trigger) {
 }
 
 void PhysicsWorld::set_collider_layer(ColliderId id, int layer) {
+    impl_->join_fixed();
     ColliderRec* c = impl_->find(id);
     layer = std::clamp(layer, 0, layer_count - 1);
     if (!c || c->desc.layer == layer) return;
@@ -701,6 +744,7 @@ void PhysicsWorld::set_collider_layer(ColliderId id, int layer) {
 }
 
 void PhysicsWorld::set_collider_local_pose(ColliderId id, glm::vec3 position, glm::quat rotation) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     ColliderRec* c = m.find(id);
     if (!c) return;
@@ -718,6 +762,7 @@ void PhysicsWorld::set_collider_local_pose(ColliderId id, glm::vec3 position, gl
 }
 
 void PhysicsWorld::take_pending_exits(ColliderId id, std::vector<TriggerPair>& out) {
+    impl_->join_fixed();
     auto& pending = impl_->pending_exits;
     auto involved = [id](const IdPair& p) { return p.first == id || p.second == id; };
     for (const IdPair& p : pending)
@@ -726,11 +771,13 @@ void PhysicsWorld::take_pending_exits(ColliderId id, std::vector<TriggerPair>& o
 }
 
 BodyKind PhysicsWorld::kind(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? body->kind : BodyKind::static_body;
 }
 
 void PhysicsWorld::set_kinematic(BodyId id, bool kinematic) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body || is_static(*body)) return;
     const BodyKind wanted = kinematic ? BodyKind::kinematic : BodyKind::dynamic;
@@ -742,11 +789,13 @@ void PhysicsWorld::set_kinematic(BodyId id, bool kinematic) {
 }
 
 float PhysicsWorld::mass(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? body->mass : 0.0f;
 }
 
 void PhysicsWorld::set_mass(BodyId id, float mass) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body) return;
     body->mass = std::max(mass, min_mass);
@@ -763,29 +812,35 @@ void PhysicsWorld::set_mass(BodyId id, float mass) {
 }
 
 float PhysicsWorld::drag(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? body->drag : 0.0f;
 }
 
 void PhysicsWorld::set_drag(BodyId id, float drag) {
+    impl_->join_fixed();
     if (BodyRec* body = impl_->find(id)) body->drag = std::max(0.0f, drag);
 }
 
 float PhysicsWorld::angular_drag(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? body->angular_drag : 0.0f;
 }
 
 void PhysicsWorld::set_angular_drag(BodyId id, float drag) {
+    impl_->join_fixed();
     if (BodyRec* body = impl_->find(id)) body->angular_drag = std::max(0.0f, drag);
 }
 
 bool PhysicsWorld::use_gravity(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body && body->use_gravity;
 }
 
 void PhysicsWorld::set_freeze_rotation(BodyId id, bool freeze) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body || body->freeze_rotation == freeze) return;
     body->freeze_rotation = freeze;
@@ -793,6 +848,7 @@ void PhysicsWorld::set_freeze_rotation(BodyId id, bool freeze) {
 }
 
 void PhysicsWorld::set_use_gravity(BodyId id, bool use_gravity) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body || body->use_gravity == use_gravity) return;
     body->use_gravity = use_gravity;
@@ -801,16 +857,19 @@ void PhysicsWorld::set_use_gravity(BodyId id, bool use_gravity) {
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? to_glm(body->rigid->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
 }
 
 glm::quat PhysicsWorld::rotation(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? to_glm(body->rigid->getWorldTransform().getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     BodyRec* body = m.find(id);
     if (!body) return;
@@ -826,6 +885,7 @@ void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {
 }
 
 void PhysicsWorld::move_kinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     BodyRec* body = m.find(id);
     if (!body) return;
@@ -837,11 +897,13 @@ void PhysicsWorld::move_kinematic(BodyId id, glm::vec3 position, glm::quat rotat
 }
 
 glm::vec3 PhysicsWorld::velocity(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? to_glm(body->rigid->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
 void PhysicsWorld::set_velocity(BodyId id, glm::vec3 velocity) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body || body->kind != BodyKind::dynamic) return;
     body->rigid->setLinearVelocity(to_bt(velocity));
@@ -849,11 +911,13 @@ void PhysicsWorld::set_velocity(BodyId id, glm::vec3 velocity) {
 }
 
 glm::vec3 PhysicsWorld::angular_velocity(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body ? to_glm(body->rigid->getAngularVelocity()) : glm::vec3(0.0f);
 }
 
 void PhysicsWorld::set_angular_velocity(BodyId id, glm::vec3 velocity) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body || body->kind != BodyKind::dynamic) return;
     body->rigid->setAngularVelocity(to_bt(velocity));
@@ -861,11 +925,13 @@ void PhysicsWorld::set_angular_velocity(BodyId id, glm::vec3 velocity) {
 }
 
 bool PhysicsWorld::sleeping(BodyId id) const {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     return body && body->kind == BodyKind::dynamic && !body->rigid->isActive();
 }
 
 void PhysicsWorld::add_force(BodyId id, glm::vec3 force, ForceMode mode) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     if (!body || body->kind != BodyKind::dynamic) return;
     btRigidBody& rb = *body->rigid;
@@ -889,6 +955,7 @@ void PhysicsWorld::add_force(BodyId id, glm::vec3 force, ForceMode mode) {
 
 void PhysicsWorld::add_explosion_force(BodyId id, float force, glm::vec3 center, float radius,
                                        float upwards_modifier, ForceMode mode) {
+    impl_->join_fixed();
     const BodyRec* body = impl_->find(id);
     if (!body || body->kind != BodyKind::dynamic) return;
     const glm::vec3 target = to_glm(body->rigid->getCenterOfMassPosition());
@@ -906,6 +973,7 @@ void PhysicsWorld::add_explosion_force(BodyId id, float force, glm::vec3 center,
 }
 
 void PhysicsWorld::step(float dt) {
+    impl_->join_fixed();
     Impl& m = *impl_;
     m.enters.clear();
     m.exits.clear();
@@ -930,29 +998,36 @@ void PhysicsWorld::step(float dt) {
 }
 
 std::uint64_t PhysicsWorld::steps_run() const {
+    impl_->join_fixed();
     return impl_->steps;
 }
 
 void* PhysicsWorld::native_world() {
+    impl_->join_fixed();
     return &impl_->world;
 }
 
 void* PhysicsWorld::native_body(BodyId id) {
+    impl_->join_fixed();
     BodyRec* body = impl_->find(id);
     return body ? body->rigid.get() : nullptr;
 }
 
 std::span<const TriggerPair> PhysicsWorld::trigger_enters() const {
+    impl_->join_fixed();
     return impl_->enters;
 }
 std::span<const TriggerPair> PhysicsWorld::trigger_exits() const {
+    impl_->join_fixed();
     return impl_->exits;
 }
 std::span<const ContactEvent> PhysicsWorld::contact_begins() const {
+    impl_->join_fixed();
     return impl_->begins;
 }
 
 std::span<const ContactPoint> PhysicsWorld::contact_points(const ContactEvent& event) const {
+    impl_->join_fixed();
     const auto& pts = impl_->points;
     if (event.first_point > pts.size() || event.point_count > pts.size() - event.first_point) return {};
     return std::span<const ContactPoint>(pts).subspan(event.first_point, event.point_count);
@@ -960,6 +1035,7 @@ std::span<const ContactPoint> PhysicsWorld::contact_points(const ContactEvent& e
 
 std::optional<Hit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                          QueryFilter filter) const {
+    impl_->join_fixed();
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(max_distance >= 0.0f)) return std::nullopt;
     const glm::vec3 dir = direction / len;
@@ -979,6 +1055,7 @@ std::optional<Hit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, 
 
 void PhysicsWorld::raycast_all(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                std::vector<Hit>& out, QueryFilter filter) const {
+    impl_->join_fixed();
     out.clear();
     const float len = glm::length(direction);
     if (!(len > 0.0f) || !(max_distance >= 0.0f)) return;
@@ -996,6 +1073,7 @@ void PhysicsWorld::raycast_all(glm::vec3 origin, glm::vec3 direction, float max_
 
 void PhysicsWorld::overlap_sphere(glm::vec3 center, float radius, std::vector<Hit>& out,
                                   QueryFilter filter) const {
+    impl_->join_fixed();
     out.clear();
     if (!(radius >= 0.0f)) return;
     impl_->sphere_candidates(center, radius, filter, [&](const Hit& hit) { out.push_back(hit); });
@@ -1004,6 +1082,7 @@ void PhysicsWorld::overlap_sphere(glm::vec3 center, float radius, std::vector<Hi
 
 std::size_t PhysicsWorld::overlap_sphere(glm::vec3 center, float radius, std::span<Hit> buffer,
                                          QueryFilter filter) const {
+    impl_->join_fixed();
     if (buffer.empty() || !(radius >= 0.0f)) return 0;
     // The buffer is a max-heap on collider id while it fills, so it ends with the smallest ids.
     std::size_t count = 0;

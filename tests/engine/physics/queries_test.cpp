@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "physics_test_util.hpp"
 
@@ -148,6 +149,38 @@ TEST(RayOnBody, DynamicBodyIsFoundWhereTheStepLeftIt) {
     const auto hit = w.raycast({0, -20, 0}, {0, 1, 0}, 100.0f);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, y - 0.5f, 1e-4f);
+}
+
+// Fixed bodies made with their collider, many in a row as a scene makes them, are all there for
+// the first query and the first step, whatever the batch's size; one destroyed at once is not.
+TEST(RayOnBody, FixedBodiesMadeInARowAreAllThere) {
+    for (const int n : {1, 2, 3, 10, 12, 1000}) {
+        PhysicsWorld w;
+        std::vector<BodyId> boxes;
+        for (int i = 0; i < n; ++i)
+            boxes.push_back(w.create_body(body(BodyKind::static_body, {2.0f * i, 0, 0}),
+                                          box(static_cast<ColliderId>(i + 1), {1, 1, 1})));
+        const int gone = n / 2;
+        w.destroy_body(boxes[gone]);
+        EXPECT_EQ(w.body_count(), static_cast<std::size_t>(n - 1)) << n;
+        for (int i = 0; i < n; ++i) {
+            const auto hit = w.raycast({2.0f * i, 5, 0}, {0, -1, 0}, 10.0f);
+            if (i == gone) {
+                EXPECT_FALSE(hit) << n << " boxes, box " << i;
+            } else {
+                ASSERT_TRUE(hit) << n << " boxes, box " << i;
+                EXPECT_EQ(hit->collider, static_cast<ColliderId>(i + 1)) << n;
+                EXPECT_NEAR(hit->point.y, 0.5f, 1e-4f) << n;
+            }
+        }
+        // A ball over the last box lands on it.
+        const BodyId ball = w.create_body(body(BodyKind::dynamic, {2.0f * (n - 1), 2, 0}));
+        w.add_collider(ball, sphere(static_cast<ColliderId>(n + 1), 0.5f));
+        if (n - 1 != gone) {
+            for (int i = 0; i < 120; ++i) w.step(dt);
+            EXPECT_NEAR(w.position(ball).y, 1.0f, 0.05f) << n;
+        }
+    }
 }
 
 // Ten small balls in a cluster, created with ids in falling order.

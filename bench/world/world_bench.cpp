@@ -236,7 +236,8 @@ void traffic_pass(benchmark::State& state, float dt) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
-// The same bytes: the vehicle's record, its four wheel rotations and its agent handle.
+// The same bytes: the vehicle's record, its wheels' angle, its route and (a pass in
+// resend_passes) its agent handle.
 void BM_Traffic_Floor(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     struct Record {
@@ -247,29 +248,48 @@ void BM_Traffic_Floor(benchmark::State& state) {
         float radius;
         uint32_t begin, count;
         int32_t sent;
-        uint8_t jammed, standing;
+        uint32_t resend_at;
+        uint8_t jammed, standing, driven, written;
     };
     std::vector<Record> records(n);
-    std::vector<Quat> wheels(4 * n, Quat(1, 0, 0, 0));
+    std::vector<float> angles(n, 0.0f);
     std::vector<SlotId> agents(n);
     std::vector<Vec3> route(n, Vec3(0, 0, 1e6f));
     for (std::size_t i = 0; i < n; ++i) {
-        records[i] =
-            Record{grid_position(i, n), Quat(1, 0, 0, 0), Vec3(1), 0, 0, 0, 4.0f, uint32_t(i), 1, -1, 0, 0};
+        records[i] = Record{grid_position(i, n),
+                            Quat(1, 0, 0, 0),
+                            Vec3(1),
+                            0,
+                            0,
+                            0,
+                            4.0f,
+                            uint32_t(i),
+                            1,
+                            -1,
+                            0,
+                            0,
+                            0,
+                            0xf,
+                            0};
     }
-    const Quat turn = glm::angleAxis(glm::radians(432.0f), Vec3(1, 0, 0));
+    uint32_t pass = 0;
     for (auto _ : state) {
+        ++pass;
         for (std::size_t i = 0; i < n; ++i) {
             Record& r = records[i];
-            for (int k = 0; k < 4; ++k) wheels[4 * i + k] = wheels[4 * i + k] * turn;
+            const float a = angles[i] + 72.0f;
+            angles[i] = a >= 360.0f ? a - 360.0f : a;
             const Vec3 wp = route[r.begin + r.current];
-            r.sent += static_cast<int32_t>(agents[i].index);
+            if (pass >= r.resend_at) {
+                r.sent += static_cast<int32_t>(agents[i].index);
+                r.resend_at = pass + game::TrafficControllerSystem::resend_passes;
+            }
             const Vec3 local =
                 (r.inverse_rotation * (Vec3(wp.x, r.position.y, wp.z) - r.position)) * r.inverse_scale;
             r.passed += glm::length(local) < r.radius;
         }
         benchmark::DoNotOptimize(records.data());
-        benchmark::DoNotOptimize(wheels.data());
+        benchmark::DoNotOptimize(angles.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
@@ -341,9 +361,25 @@ void BM_Traffic_Naive(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
-// 1/50 s: each frame leaves the wheels 72 degrees on, so every wheel is written.
+// 1/50 s: each frame leaves the wheels 72 degrees on, so every vehicle's wheel angle changes.
 void BM_Traffic_Pass(benchmark::State& s) {
     traffic_pass(s, 1.0f / 50.0f);
+}
+// The same, with every wheel's rotation read after each pass, as if all of them were drawn: the
+// price of working the turn out where it is read.
+void BM_Traffic_PassReadingEveryWheel(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    TrafficWorld w(n);
+    std::vector<GameObject*> wheels;
+    for (Component* c : w.world.components_of<game::TrafficController>())
+        for (const ObjectRef& r : static_cast<game::TrafficController*>(c)->wheels) wheels.push_back(r.get());
+    for (auto _ : state) {
+        w.system->update(1.0f / 50.0f);
+        float sum = 0;
+        for (const GameObject* wheel : wheels) sum += wheel->local_rotation().x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 // 1/60 s: a frame turns the wheels exactly once round, which leaves them as they were.
 void BM_Traffic_PassWholeTurns(benchmark::State& s) {
@@ -362,6 +398,7 @@ BENCHMARK(BM_Lights_Naive)->WORLD_SIZES;
 BENCHMARK(BM_Traffic_Floor)->WORLD_SIZES;
 BENCHMARK(BM_Traffic_Pass)->WORLD_SIZES;
 BENCHMARK(BM_Traffic_PassWholeTurns)->WORLD_SIZES;
+BENCHMARK(BM_Traffic_PassReadingEveryWheel)->WORLD_SIZES;
 BENCHMARK(BM_Traffic_Naive)->WORLD_SIZES;
 
 HC_BENCH_GOAL({"building culling pass / dense floor, 100k", "BM_Culling_Pass/100000",

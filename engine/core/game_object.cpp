@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/core/field_codec.hpp"
+#include "engine/core/spin.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -63,6 +64,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
         world_->roots_.push_back(this);
     }
     mark_transform_dirty();
+    refresh_under_spin();
     if (keep_world) set_position_and_rotation(p, r);
     world_->on_object_active_changed(*this);
 }
@@ -92,19 +94,87 @@ uint32_t GameObject::next_transform_batch() {
 
 void GameObject::set_local_pose(Vec3 p, Quat q, uint32_t batch) {
     q = glm::normalize(q);
-    if (p == local_.position && q == local_.rotation) return;
+    if (p == local_.position && q == local_rotation()) return;
     local_.position = p;
-    local_.rotation = q;
+    store_rotation(q);
     mark_transform_dirty(batch);
 }
 
 void GameObject::add_transform_watcher(TransformWatcher* watcher) {
     if (std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end())
         watchers_.push_back(watcher);
+    update_spin_watch();
 }
 
 void GameObject::remove_transform_watcher(TransformWatcher* watcher) {
     watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());
+    update_spin_watch();
+}
+
+namespace {
+Quat turn_about_x(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), Vec3(1, 0, 0));
+}
+}  // namespace
+
+void GameObject::refresh_spin() const {
+    spin_seen_ = *spin_epoch_;
+    world_dirty_ = true;
+    if (spin_set_)
+        local_.rotation = glm::normalize(spin_base_ * turn_about_x(spin_set_->degrees(spin_slot_)));
+}
+
+// A driven object keeps what is written relative to its angle, so its turning goes on from there.
+void GameObject::store_rotation(Quat q) {
+    local_.rotation = q;
+    if (!spin_set_) return;
+    spin_base_ = q * turn_about_x(-spin_set_->degrees(spin_slot_));
+    spin_seen_ = *spin_epoch_;
+}
+
+bool GameObject::drive_spin(const SpinSet& set, uint32_t slot) {
+    if (spin_set_) return false;
+    const Quat now = local_rotation();
+    spin_set_ = &set;
+    spin_slot_ = slot;
+    spin_base_ = now * turn_about_x(-set.degrees(slot));
+    refresh_under_spin();
+    return true;
+}
+
+void GameObject::end_spin() {
+    if (!spin_set_) return;
+    const Quat now = local_rotation();
+    spin_set_ = nullptr;
+    local_.rotation = now;
+    refresh_under_spin();
+    mark_transform_dirty();
+}
+
+// Whether this object and those below it are driven or below a driven one. An object that stops
+// being so keeps its version rising: it folds the turn counter in.
+void GameObject::refresh_under_spin() {
+    const bool under = spin_set_ || (parent_ && parent_->spin_epoch_);
+    const uint32_t* epoch = under ? &world_->spin_epoch_ : nullptr;
+    if (epoch != spin_epoch_) {
+        if (spin_epoch_) transform_version_ += *spin_epoch_ + 1;
+        spin_epoch_ = epoch;
+        update_spin_watch();
+    }
+    spin_seen_ = epoch ? *epoch : 0;
+    world_dirty_ = true;
+    for (GameObject* c : children_) c->refresh_under_spin();
+}
+
+void GameObject::update_spin_watch() {
+    const bool watched = spin_epoch_ && !watchers_.empty();
+    if (watched == spin_watched_) return;
+    spin_watched_ = watched;
+    auto& list = world_->spun_watched_;
+    if (watched)
+        list.push_back(this);
+    else
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void GameObject::set_local_position(Vec3 p) {
@@ -112,7 +182,7 @@ void GameObject::set_local_position(Vec3 p) {
     mark_transform_dirty();
 }
 void GameObject::set_local_rotation(Quat q) {
-    local_.rotation = glm::normalize(q);
+    store_rotation(glm::normalize(q));
     mark_transform_dirty();
 }
 void GameObject::set_local_scale(Vec3 s) {
@@ -121,6 +191,7 @@ void GameObject::set_local_scale(Vec3 s) {
 }
 
 const Mat4& GameObject::local_to_world() const {
+    if (spin_epoch_ && *spin_epoch_ != spin_seen_) refresh_spin();
     if (world_dirty_) {
         world_matrix_ = parent_ ? parent_->local_to_world() * local_.matrix() : local_.matrix();
         world_dirty_ = false;
@@ -134,7 +205,7 @@ Vec3 GameObject::position() const {
     return Vec3(local_to_world()[3]);
 }
 Quat GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * local_.rotation : local_.rotation;
+    return parent_ ? parent_->rotation() * local_rotation() : local_rotation();
 }
 Vec3 GameObject::lossy_scale() const {
     return parent_ ? parent_->lossy_scale() * local_.scale : local_.scale;
@@ -146,17 +217,17 @@ void GameObject::set_position(Vec3 p) {
 }
 
 void GameObject::set_rotation(Quat q) {
-    local_.rotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    store_rotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
     mark_transform_dirty();
 }
 
 void GameObject::set_position_and_rotation(Vec3 p, Quat q) {
     // One move: the object and everything below it are flagged once, not once per part.
     if (parent_) {
-        local_.rotation = glm::normalize(glm::inverse(parent_->rotation()) * q);
+        store_rotation(glm::normalize(glm::inverse(parent_->rotation()) * q));
         local_.position = Vec3(glm::inverse(parent_->local_to_world()) * Vec4(p, 1.0f));
     } else {
-        local_.rotation = glm::normalize(q);
+        store_rotation(glm::normalize(q));
         local_.position = p;
     }
     mark_transform_dirty();

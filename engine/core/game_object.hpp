@@ -12,6 +12,7 @@ namespace engine {
 class World;
 class Component;
 class GameObject;
+class SpinSet;
 struct TypeInfo;
 
 // Told at once whenever an object's world placement may have changed: its own move, a new parent
@@ -53,7 +54,10 @@ class GameObject {
 
     // Local placement.
     Vec3 local_position() const { return local_.position; }
-    Quat local_rotation() const { return local_.rotation; }
+    Quat local_rotation() const {
+        if (spin_epoch_ && *spin_epoch_ != spin_seen_) refresh_spin();
+        return local_.rotation;
+    }
     Vec3 local_scale() const { return local_.scale; }
     void set_local_position(Vec3 p);
     void set_local_rotation(Quat q);
@@ -79,9 +83,18 @@ class GameObject {
     Vec3 transform_point(Vec3 local) const;
     Vec3 inverse_transform_point(Vec3 world) const;
     // Bumps whenever the world placement of this object may have changed.
-    uint32_t transform_version() const { return transform_version_; }
+    uint32_t transform_version() const { return transform_version_ + (spin_epoch_ ? *spin_epoch_ : 0); }
     void add_transform_watcher(TransformWatcher* watcher);
     void remove_transform_watcher(TransformWatcher* watcher);
+    // Turned about its own X axis by slot `slot` of `set` (see spin.hpp): from now on the local
+    // rotation reads as the present one turned by the slot's angle, and writes to it are kept
+    // relative to that angle. False (and nothing changes) when it is driven already.
+    bool drive_spin(const SpinSet& set, uint32_t slot);
+    // The set moved this object's angle to another slot.
+    void move_spin(uint32_t slot) { spin_slot_ = slot; }
+    // No longer driven: keeps the rotation it shows now.
+    void end_spin();
+    bool spin_driven() const { return spin_set_ != nullptr; }
 
     const std::vector<Component*>& components() const { return components_; }
     template <class T>
@@ -109,9 +122,14 @@ class GameObject {
 
   private:
     friend class World;
+    friend class SpinSet;
     void mark_transform_dirty();
     void mark_transform_dirty(uint32_t batch);
     void refresh_active_in_hierarchy();
+    void refresh_spin() const;
+    void store_rotation(Quat q);
+    void refresh_under_spin();
+    void update_spin_watch();
 
     World* world_ = nullptr;
     SlotId slot_;
@@ -128,12 +146,20 @@ class GameObject {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<Component*> components_;
-    Transform local_;
+    mutable Transform local_;  // the rotation of a driven object is worked out when read
     mutable Mat4 world_matrix_{1.0f};
     mutable bool world_dirty_ = true;
     uint32_t transform_version_ = 0;
     uint32_t flagged_in_batch_ = 0;
     std::vector<TransformWatcher*> watchers_;
+    // Turning: the set driving this object (its rotation is spin_base_ turned by the slot's
+    // angle); spin_epoch_ is the world's turn counter while this object or an ancestor is driven.
+    const SpinSet* spin_set_ = nullptr;
+    uint32_t spin_slot_ = 0;
+    Quat spin_base_{1, 0, 0, 0};
+    const uint32_t* spin_epoch_ = nullptr;
+    mutable uint32_t spin_seen_ = 0;
+    bool spin_watched_ = false;  // in the world's list of watched objects below a turning one
 
   public:
     uint64_t bundle() const { return bundle_; }

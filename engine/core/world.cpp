@@ -110,6 +110,10 @@ GameObject* World::create_object(std::string name, SceneId scene, GameObject* pa
         parent->children_.push_back(o);
     else
         roots_.push_back(o);
+    if (parent && parent->spin_epoch_) {
+        o->spin_epoch_ = parent->spin_epoch_;
+        o->spin_seen_ = *o->spin_epoch_;
+    }
     o->live_ = live;
     o->active_in_hierarchy_ = live && o->active_self_ && (!parent || parent->active_in_hierarchy_);
     return o;
@@ -327,6 +331,7 @@ void World::destroy_object_now(GameObject& object, bool unlink_root) {
             if (!c->destroyed_ && c->awoken_ && c->type_->steps.on_destroy) c->type_->steps.on_destroy(c);
     }
     for (GameObject* o : subtree) {
+        if (o->spin_watched_) std::erase(spun_watched_, o);
         for (Component* c : o->components_) release_component(*c);
         ObjectSlot& s = object_slots_[o->slot_.index];
         ++s.generation;

@@ -148,6 +148,7 @@ class World {
 
   private:
     friend class GameObject;
+    friend class SpinSet;
     struct StepEntry {
         Component* component;
         StepFn fn;
@@ -219,6 +220,10 @@ class World {
     std::vector<ComponentSlot> component_slots_;
     std::vector<uint32_t> free_component_slots_;
     std::vector<GameObject*> roots_;
+    // Bumped whenever a SpinSet's angles change; objects below a driven one compare it with the
+    // count they last saw. The watched ones among them are told at each bump.
+    uint32_t spin_epoch_ = 0;
+    std::vector<GameObject*> spun_watched_;
     std::vector<std::unique_ptr<ComponentStorage>> storages_;
 
     std::vector<Component*> start_queue_;

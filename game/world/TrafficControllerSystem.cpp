@@ -7,7 +7,7 @@
 
 namespace game {
 
-TrafficControllerSystem::TrafficControllerSystem(engine::World& world) : world_(world) {
+TrafficControllerSystem::TrafficControllerSystem(engine::World& world) : world_(world), spins_(world) {
     // Vehicles that exist when the system is made take the process-wide jam switch.
     for (engine::Component* c : world_.components_of<TrafficController>()) {
         auto* t = static_cast<TrafficController*>(c);
@@ -18,9 +18,10 @@ TrafficControllerSystem::TrafficControllerSystem(engine::World& world) : world_(
 
 TrafficControllerSystem::~TrafficControllerSystem() {
     world_.remove_system(this);
-    for (TrafficController* c : owners_) {
-        c->game_object().remove_transform_watcher(c);
-        c->system_ = nullptr;
+    for (uint32_t i = 0; i < size(); ++i) {
+        release_wheels(i);
+        owners_[i]->game_object().remove_transform_watcher(owners_[i]);
+        owners_[i]->system_ = nullptr;
     }
 }
 
@@ -30,6 +31,7 @@ void TrafficControllerSystem::join(TrafficController& c) {
     owners_.push_back(&c);
     agents_.emplace_back();
     wheels_.resize(wheels_.size() + 4);
+    spins_.degrees().push_back(0.0f);
     c.moved_ = false;
     c.game_object().add_transform_watcher(&c);
     load(c.index_, c);
@@ -43,13 +45,21 @@ void TrafficControllerSystem::leave(TrafficController& c) {
     }
     const uint32_t i = c.index_;
     const uint32_t last = size() - 1;
+    release_wheels(i);
+    std::vector<float>& degrees = spins_.degrees();
     if (i != last) {
         vehicles_[i] = vehicles_[last];
         owners_[i] = owners_[last];
         owners_[i]->index_ = i;
         agents_[i] = agents_[last];
-        for (int k = 0; k < 4; ++k) wheels_[4 * i + k] = wheels_[4 * last + k];
+        degrees[i] = degrees[last];
+        for (int k = 0; k < 4; ++k) {
+            wheels_[4 * i + k] = wheels_[4 * last + k];
+            if (vehicles_[i].driven & (1u << k))
+                if (engine::GameObject* w = wheels_[4 * i + k].get()) w->move_spin(i);
+        }
     }
+    degrees.pop_back();
     vehicles_.pop_back();
     owners_.pop_back();
     agents_.pop_back();
@@ -69,6 +79,7 @@ void TrafficControllerSystem::moved(TrafficController& c) {
 // A vehicle without an agent, a waypoint or its four wheels cannot drive: it is reported once
 // and left standing, and the pass goes on with the vehicles after it.
 void TrafficControllerSystem::load(uint32_t i, TrafficController& c) {
+    release_wheels(i);
     Vehicle& v = vehicles_[i];
     v.current = c.currentWaypoint;
     v.passed = c.totalWaypointPassed;
@@ -100,7 +111,23 @@ void TrafficControllerSystem::load(uint32_t i, TrafficController& c) {
     v.route_count = missing ? 0 : static_cast<uint32_t>(c.waypointsContainer.size());
     for (uint32_t k = 0; k < v.route_count; ++k) routes_.push_back(c.waypointsContainer[k]->position());
     if (v.route_count && (v.current < 0 || v.current >= static_cast<int32_t>(v.route_count))) v.current = 0;
+    if (!v.standing)
+        for (uint32_t k = 0; k < 4; ++k) {
+            engine::GameObject* w = wheels_[4 * i + k].get();
+            v.driven |= static_cast<uint8_t>(w->drive_spin(spins_, i) << k);
+        }
+    v.written = static_cast<uint8_t>(v.standing ? 0 : 0xf & ~v.driven);
     read_pose(i);
+}
+
+// The wheels keep the turn they show.
+void TrafficControllerSystem::release_wheels(uint32_t i) {
+    Vehicle& v = vehicles_[i];
+    for (uint32_t k = 0; k < 4; ++k)
+        if (v.driven & (1u << k))
+            if (engine::GameObject* w = wheels_[4 * i + k].get()) w->end_spin();
+    v.driven = 0;
+    v.written = 0;
 }
 
 void TrafficControllerSystem::read_pose(uint32_t i) {
@@ -127,20 +154,30 @@ void TrafficControllerSystem::update(float dt) {
     // float, so 1/60 s comes out a few hundred-thousandths of a degree over a whole turn; a turn
     // that small is none.
     const float degrees = wheel_degrees_per_second * dt;
-    const bool spin = std::abs(std::remainder(degrees, 360.0f)) > 1e-3f;
+    const float step = std::remainder(degrees, 360.0f);
+    const bool spin = std::abs(step) > 1e-3f;
     const engine::Quat turn = glm::angleAxis(glm::radians(degrees), engine::Vec3(1, 0, 0));
 
     const uint32_t pass = ++pass_;
     const uint32_t n = size();
     Vehicle* vs = vehicles_.data();
+    float* angles = spins_.degrees().data();
+    uint32_t turned = 0;
     for (uint32_t i = 0; i < n; ++i) {
         Vehicle& v = vs[i];
         if (v.standing) continue;
         if (v.jammed) break;
-        if (spin)
-            for (uint32_t k = 0; k < 4; ++k)
-                if (engine::GameObject* w = wheels_[4 * i + k].get())
-                    w->set_local_rotation(w->local_rotation() * turn);
+        if (spin) {
+            float a = angles[i] + step;
+            a = a >= 360.0f ? a - 360.0f : (a < 0.0f ? a + 360.0f : a);
+            angles[i] = a;
+            turned += v.driven != 0;
+            if (v.written)
+                for (uint32_t k = 0; k < 4; ++k)
+                    if (v.written & (1u << k))
+                        if (engine::GameObject* w = wheels_[4 * i + k].get())
+                            w->set_local_rotation(w->local_rotation() * turn);
+        }
         const engine::Vec3 waypoint = routes_[v.route_begin + static_cast<uint32_t>(v.current)];
         if (v.sent != v.current && pass >= v.resend_at) {
             engine::nav_agent* agent = agents_[i].get();
@@ -164,6 +201,7 @@ void TrafficControllerSystem::update(float dt) {
             c.lap = v.lap;
         }
     }
+    if (turned) spins_.turned();
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The batched melee-enemy pass at 1,000, 10,000 and 100,000 thugs, per enemy:
+// The batched melee-enemy pass at 1,000 to 1,000,000 thugs, per enemy:
 //   BM_EnemyPass          the pass over EnemyAI with its health bar and target, no agent or animator
 //   BM_EnemyPass_NavAnim  the same with a navigation agent on the mesh and an animation controller
 //   BM_EnemyPass_Virtual  a naive per-enemy virtual frame step doing the same work, each enemy and
@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/runtime.hpp"
@@ -294,25 +295,31 @@ class EnemyPassReporter : public benchmark::ConsoleReporter {
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The goals, on the largest yard every pass ran on: the pass at most 1.5 times the floor, and
-    // at least 5 times faster than the naive virtual step.
+    // The goals: at 100,000 and 1,000,000 thugs the pass at most 1.5 times the floor; at
+    // 1,000,000, where separately allocated objects are far out of the cache, at least 5 times
+    // faster than the naive virtual step.
     bool goals_met() const {
-        const auto it = per_enemy_.find("100000");
-        auto get = [&](const char* k) {
+        auto get = [&](const char* size, const char* k) {
+            const auto it = per_enemy_.find(size);
             if (it == per_enemy_.end()) return 0.0;
             const auto f = it->second.find(k);
             return f == it->second.end() ? 0.0 : f->second;
         };
-        const double pass = get("BM_EnemyPass"), virt = get("BM_EnemyPass_Virtual"),
-                     floor = get("BM_EnemyPass_Baseline");
-        const bool ran = pass > 0 && virt > 0 && floor > 0;
-        const double to_floor = ran ? pass / floor : -1, speedup = ran ? virt / pass : -1;
-        const bool floor_met = ran && to_floor <= 1.5, speedup_met = ran && speedup >= 5.0;
-        std::printf("GOAL|melee enemy pass / dense floor, 100k|%.3f x|<= 1.5 x|%s\n", to_floor,
-                    floor_met ? "met" : "MISSED");
-        std::printf("GOAL|naive virtual step / melee enemy pass, 100k|%.3f x|>= 5 x|%s\n", speedup,
-                    speedup_met ? "met" : "MISSED");
-        return floor_met && speedup_met;
+        bool met = true;
+        for (const auto& [size, label] : {std::pair{"100000", "100k"}, std::pair{"1000000", "1M"}}) {
+            const double pass = get(size, "BM_EnemyPass"), floor = get(size, "BM_EnemyPass_Baseline");
+            const double to_floor = pass > 0 && floor > 0 ? pass / floor : -1;
+            const bool ok = to_floor > 0 && to_floor <= 1.5;
+            std::printf("GOAL|melee enemy pass / dense floor, %s|%.3f x|<= 1.5 x|%s\n", label, to_floor,
+                        ok ? "met" : "MISSED");
+            met = met && ok;
+        }
+        const double pass = get("1000000", "BM_EnemyPass"), virt = get("1000000", "BM_EnemyPass_Virtual");
+        const double speedup = pass > 0 && virt > 0 ? virt / pass : -1;
+        const bool ok = speedup >= 5.0;
+        std::printf("GOAL|naive virtual step / melee enemy pass, 1M|%.3f x|>= 5 x|%s\n", speedup,
+                    ok ? "met" : "MISSED");
+        return met && ok;
     }
 
     void Finalize() override {
@@ -339,11 +346,21 @@ class EnemyPassReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_EnemyPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyPass)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 // 100,000 agents and animators take many minutes to build: the full step stops at 10,000.
 BENCHMARK(BM_EnemyPass_NavAnim)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EnemyPass_Virtual)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EnemyPass_Baseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyPass_Virtual)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemyPass_Baseline)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

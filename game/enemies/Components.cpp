@@ -106,12 +106,13 @@ void Components::SetAgentSpeed(float value) {
 void Components::Look() {
     const engine::GameObject* t = target_;
     if (!t) return;
-    engine::Vec3 dir = t->position() - transform->position();
+    const EnemyAI::Placement& self = enemyAI->placement();
+    engine::Vec3 dir = t->position() - self.position;
     dir.y = 0.0f;
     // The hero standing on the enemy gives no direction to look along: keep the current rotation.
     if (!(dir.x * dir.x + dir.z * dir.z > 1e-8f)) return;
     const engine::Quat wanted = glm::angleAxis(std::atan2(dir.x, dir.z), engine::Vec3(0.0f, 1.0f, 0.0f));
-    const engine::Quat current = transform->rotation();
+    const engine::Quat current = self.rotation;
     // Already facing the hero (or no time passed): nothing to write, and the bones keep their matrices.
     if (std::abs(glm::dot(current, wanted)) > 1.0f - 1e-7f) return;
     const float f = clamp01(deltaTime * enemyAI->lookAtSpeed);
@@ -123,7 +124,7 @@ void Components::DetectDistance() {
     EnemyAI& e = *enemyAI;
     const engine::GameObject* t = target_;
     if (!t) return;
-    const float d = glm::distance(transform->position(), t->position());
+    const float d = glm::distance(e.placement().position, t->position());
     if (d <= e.minDistanceToAttack) {
         e.enemyAIState = State::Idle;
         if (!e.attackDelay) {
@@ -176,10 +177,10 @@ void Components::Navegation() {
     if (n) n->set_destination(wp->position());
 
     // The waypoint at the enemy's own height, in the enemy's own space (its scale stretches the radius).
-    const engine::Vec3 self = transform->position();
+    const EnemyAI::Placement& self = e.placement();
     engine::Vec3 at = wp->position();
-    at.y = self.y;
-    const engine::Vec3 local = glm::conjugate(transform->rotation()) * (at - self) / transform->lossy_scale();
+    at.y = self.position.y;
+    const engine::Vec3 local = glm::conjugate(self.rotation) * (at - self.position) / self.scale;
     if (!(glm::length(local) < static_cast<float>(e.nextWaypointPassRadius))) return;
     e.currentWaypoint += 1;
     e.totalWaypointPassed += 1;

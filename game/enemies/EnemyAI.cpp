@@ -13,6 +13,23 @@
 
 namespace game {
 
+void EnemyAI::on_enable() {
+    moved_ = true;
+    watching_ = true;
+    game_object().add_transform_watcher(this);
+}
+
+void EnemyAI::on_disable() {
+    game_object().remove_transform_watcher(this);
+    watching_ = false;
+}
+
+void EnemyAI::read_placement() {
+    const engine::GameObject& o = game_object();
+    placement_ = {o.position(), o.rotation(), o.lossy_scale()};
+    moved_ = false;
+}
+
 void EnemyAI::on_trigger_enter(engine::Collider& other) {
     const engine::GameObject& o = other.game_object();
     if (o.compare_tag("HeroHand")) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/routine.hpp"
 
 namespace engine {
@@ -21,7 +22,7 @@ namespace game {
 
 class RagdollThrust;
 
-class EnemyAI : public engine::Component {
+class EnemyAI : public engine::Component, public engine::TransformWatcher {
   public:
     enum class EnemyAIState : int32_t {
         Idle = 0,
@@ -91,6 +92,8 @@ class EnemyAI : public engine::Component {
     engine::Handle<engine::slider> slider;
     bool once = false;
 
+    void on_enable();
+    void on_disable();
     void on_trigger_enter(engine::Collider& other);
 
     void playerDetected() { isPlayerDetect = true; }
@@ -131,7 +134,25 @@ class EnemyAI : public engine::Component {
     };
     const AnimatorIds& animator_ids(engine::animator& a);
 
+    // The object's world placement as the frame step reads it: a copy beside the enemy's own data,
+    // read again from the object only after it (or an ancestor) moved; always while the enemy is
+    // switched off, when nothing tells it of moves.
+    struct Placement {
+        engine::Vec3 position{0.0f};
+        engine::Quat rotation{1, 0, 0, 0};
+        engine::Vec3 scale{1.0f};
+    };
+    const Placement& placement() {
+        if (moved_ || !watching_) read_placement();
+        return placement_;
+    }
+    void transform_changed(engine::GameObject&) override { moved_ = true; }
+
   private:
+    void read_placement();
+    Placement placement_;
+    bool moved_ = true;
+    bool watching_ = false;
     void switch_limbs_off();
     AnimatorIds ids_;
 };

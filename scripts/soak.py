@@ -11,7 +11,10 @@ report or a level not won. Each level is then started the way the menu starts it
 build index, then "Envi"; the downloaded level through its card in the menu) and driven for GAME_SECONDS of game time by random stick moves and button presses (pause excluded),
 written as a scenario for the QA console. The run fails on any sanitizer report (AddressSanitizer,
 LeakSanitizer, UBSan), on a crash or a non-zero exit, or when the resident memory sampled after
-the warm-up (the first third of the run, which holds the loading) grows by more than 5%.
+the warm-up (the first third of the run, which holds the loading) grows by more than 5%, and by
+more than 16 MB: under AddressSanitizer the resident size moves in steps of several megabytes as
+its allocator maps memory for a size class or its quarantine, leak or not, which on the downloaded
+level's small district (about 80 MB) alone comes to 10-15%.
 
 CI runs a short soak (a few game seconds a level); a long run is e.g. --seconds 1200.
 """
@@ -31,6 +34,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUTTONS = ["jump", "punch", "shoot", "glide", "stomp", "rage", "throw"]
 GROWTH_LIMIT = 0.05
+GROWTH_FLOOR_KB = 16 * 1024
 
 
 # The menu's downloadable level: its card's number and the bundle that holds it, served from
@@ -177,7 +181,7 @@ def soak_level(binary, content, index, name, args, rng, origin):
         warm = samples[len(samples) // 3]
         late = max(samples[len(samples) // 3:])
         growth = (late - warm) / warm
-        if growth > GROWTH_LIMIT:
+        if growth > GROWTH_LIMIT and late - warm > GROWTH_FLOOR_KB:
             problems.append(f"memory grew {growth * 100:.1f}% after warm-up ({warm} kB to {late} kB)")
     peak = max(samples) if samples else 0
     summary = (f"{name}: {args.seconds:g} game seconds, peak RSS {peak // 1024} MB" +

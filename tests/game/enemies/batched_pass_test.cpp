@@ -91,6 +91,46 @@ TEST_F(Pass, AFailingEnemyIsLoggedAndSkipped) {
     (void)last;
 }
 
+// The step measures from where the enemy stands now, however it got there: moved itself, carried
+// by a parent, moved while switched off, or scaled through a parent (the pass radius is in its
+// own space).
+TEST_F(Pass, WaypointsAreMeasuredFromTheEnemysPresentPlacement) {
+    enum class Move { itself, parent, while_off, parent_scale };
+    for (const Move move : {Move::itself, Move::parent, Move::while_off, Move::parent_scale}) {
+        SCOPED_TRACE(static_cast<int>(move));
+        GameObject& group = object("Group", Vec3(0, 0, -20));
+        EnemyAI& e = walker("Walker");
+        e.game_object().set_parent(&group);
+        e.game_object().set_local_position(Vec3(0));
+        GameObject& point = object("Point", Vec3(10, 0, -20));
+        e.waypointsContainer = {point.ref()};
+        e.nextWaypointPassRadius = 2;
+        frames(2);
+        ASSERT_EQ(e.totalWaypointPassed, 0);
+        switch (move) {
+            case Move::itself:
+                e.game_object().set_position(Vec3(9, 0, -20));
+                break;
+            case Move::parent:
+                group.set_position(Vec3(9, 0, -20));
+                break;
+            case Move::while_off:
+                e.set_enabled(false);
+                frames(1);
+                e.game_object().set_position(Vec3(9, 0, -20));
+                e.set_enabled(true);
+                break;
+            case Move::parent_scale:
+                group.set_local_scale(Vec3(8));
+                break;  // 10 m is 1.25 for it
+        }
+        frames(1);
+        EXPECT_EQ(e.totalWaypointPassed, 1);
+        world.destroy_immediate(&group);
+        world.destroy_immediate(&point);
+    }
+}
+
 TEST_F(Pass, TheRecordIsTheEnemyAndItsOwnTransform) {
     EnemyAI& e = walker("Thug");
     frames(1);

@@ -19,11 +19,12 @@
 
 namespace engine {
 
-std::optional<Image> load_image(const std::string& path, std::string* error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+namespace {
+
+// The decoder's RGBA pixels as an image (freed here), or the decoder's reason when there are none.
+std::optional<Image> take_decoded(stbi_uc* data, int w, int h, const std::string& where, std::string* error) {
     if (!data) {
-        if (error) *error = path + ": " + stbi_failure_reason();
+        if (error) *error = where + stbi_failure_reason();
         return std::nullopt;
     }
     Image img;
@@ -34,20 +35,19 @@ std::optional<Image> load_image(const std::string& path, std::string* error) {
     return img;
 }
 
+}  // namespace
+
+std::optional<Image> load_image(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    return take_decoded(data, w, h, path + ": ", error);
+}
+
 std::optional<Image> decode_image(std::string_view bytes, std::string* error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
                                           &w, &h, &channels, 4);
-    if (!data) {
-        if (error) *error = stbi_failure_reason();
-        return std::nullopt;
-    }
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(data, data + size_t(w) * size_t(h) * 4);
-    stbi_image_free(data);
-    return img;
+    return take_decoded(data, w, h, "", error);
 }
 
 bool save_png(const Image& image, const std::string& path) {

@@ -10,6 +10,7 @@
 #include "engine/render/image.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/screenshot.hpp"
+#include "tests/support/read_file.hpp"
 
 namespace engine {
 namespace {
@@ -58,6 +59,10 @@ TEST(Png, RoundTripsPixelsAndRefusesBadInput) {
     EXPECT_EQ(back->width, 3);
     EXPECT_EQ(back->height, 2);
     EXPECT_EQ(back->rgba, img.rgba);
+    const auto decoded = decode_image(test_support::read_file(path));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width, 3);
+    EXPECT_EQ(decoded->rgba, img.rgba);
     std::filesystem::remove(path);
 
     Image wrong = img;
@@ -67,6 +72,9 @@ TEST(Png, RoundTripsPixelsAndRefusesBadInput) {
     std::string error;
     EXPECT_FALSE(load_image("/nonexistent/x.png", &error).has_value());
     EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos);
+    error.clear();
+    EXPECT_FALSE(decode_image("not a picture", &error).has_value());
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(ScreenshotArgument, ReadsFrameAndPng) {

@@ -1,24 +1,15 @@
 #include "engine/anim/library.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "engine/anim/format_error.hpp"
+#include "engine/core/content.hpp"
 
 namespace engine::anim {
 
 ReadFile directory_reader(std::filesystem::path root) {
-    return [root = std::move(root)](std::string_view relative) -> std::optional<std::string> {
-        const std::filesystem::path rel(relative);
-        if (rel.is_absolute()) return std::nullopt;
-        for (const auto& part : rel)
-            if (part == "..") return std::nullopt;
-        std::ifstream in(root / rel, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto folder = std::make_shared<const DirectoryContent>(std::move(root));
+    return [folder](std::string_view relative) { return folder->read(relative); };
 }
 
 std::string AnimLibrary::read_asset(const std::string& file) {

@@ -17,7 +17,8 @@ namespace engine::anim {
 // Reads a file by content-relative path ("anim/hero.json"); nullopt when there is none.
 using ReadFile = std::function<std::optional<std::string>(std::string_view relative_path)>;
 
-// Reads below a content folder; paths that climb out of it read as missing.
+// Reads below a content folder as the game's content does (DirectoryContent); paths that climb
+// out of it read as missing.
 ReadFile directory_reader(std::filesystem::path root);
 
 // Loads animation assets by asset name ("anim/hero", "timelines/intro") and keeps each parsed

@@ -10,6 +10,7 @@
 #include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "tar_builder.hpp"
+#include "tests/support/shipped_game.hpp"
 
 namespace {
 
@@ -30,10 +31,7 @@ class BundleGameAssets : public testing::TestWithParam<Case> {};
 
 TEST_P(BundleGameAssets, SceneCheck) {
     const Case& c = GetParam();
-    app::RuntimeOptions o;
-    o.content_dir = std::string(HC_SOURCE_DIR) + "/content";
-    o.memory_prefs = true;
-    app::Runtime rt(o);
+    app::Runtime rt(test_support::headless_game(test_support::shipped_content()));
     ASSERT_TRUE(rt.startup_error().empty()) << rt.startup_error();
     const std::string tar = net_test::make_bundle_tar(
         {"scenes/Dock.json"}, {{"scenes/Dock.json", scene_with_material(c.material)},
@@ -63,10 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Bundles, BundleGameAssets,
 
 // Reading goes to the bundle first and to the game's content only for what the bundle lacks.
 TEST(BundleGameAssets, BundleFilesComeFirst) {
-    app::RuntimeOptions o;
-    o.content_dir = std::string(HC_SOURCE_DIR) + "/content";
-    o.memory_prefs = true;
-    app::Runtime rt(o);
+    app::Runtime rt(test_support::headless_game(test_support::shipped_content()));
     const std::string tar = net_test::make_bundle_tar(
         {"scenes/Dock.json"}, {{"scenes/Dock.json", R"({"objects": []})"}, {"materials/asphalt.json", "{}"}});
     auto opened = engine::Bundle::open_memory(tar);

@@ -14,14 +14,12 @@
 #include "engine/scene/bundle_content.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/session/MissionCompleteController.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
 app::RuntimeOptions options() {
-    app::RuntimeOptions o;
-    o.content_dir = std::string(HC_SOURCE_DIR) + "/tests/scenarios/cutscenes/content";
-    o.memory_prefs = true;
-    return o;
+    return test_support::headless_game(std::string(HC_SOURCE_DIR) + "/tests/scenarios/cutscenes/content");
 }
 
 std::shared_ptr<const engine::Bundle> open(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "engine/core/content.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/session/MissionCompleteController.hpp"
+#include "tests/support/test_game.hpp"
 
 namespace {
 
@@ -16,10 +17,7 @@ std::string source(const char* rel) {
 }
 
 app::RuntimeOptions options() {
-    app::RuntimeOptions o;
-    o.content_dir = source("/tests/scenarios/cutscenes/content");
-    o.memory_prefs = true;
-    return o;
+    return test_support::headless_game(source("/tests/scenarios/cutscenes/content"));
 }
 
 std::shared_ptr<engine::ContentSource> bundle_content() {

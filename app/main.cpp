@@ -14,6 +14,7 @@
 #include "app/runtime.hpp"
 #include "app/scenario.hpp"
 #include "engine/net/download_manager.hpp"
+#include "engine/render/quality.hpp"
 #include "engine/window/input_feed.hpp"
 
 namespace {
@@ -26,6 +27,8 @@ const char* usage =
     "  --dt S                  frame time in headless mode (default 1/60)\n"
     "  --seed N                random seed (default 1)\n"
     "  --quality N             start at quality level N (0 to 2; default 2)\n"
+    "  --render-scale X        draw the 3D picture at X (0.25 to 1) of the window's size and scale it\n"
+    "                          up (default: the quality level's own, or the stored \"RenderScale\")\n"
     "  --scene NAME|INDEX      first scene (default: build index 0)\n"
     "  --data-dir DIR          preferences, download cache and logs (default: the XDG data directory)\n"
     "  --content DIR           content root (default: the game's content/)\n"
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
     std::string scenario_file, first_scene = "0", screenshot, value;
     bool describe_mode = false, autopilot = false;
     int quality = -1;
+    float render_scale = 0.0f;
     double frame_stats_skip = -1;
     bool scenario_window = false;
     app::AutopilotOptions pilot;
@@ -149,6 +153,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             quality = int(level);
+        } else if (a == "--render-scale") {
+            if (!need_value(i, argc, argv, value)) return 2;
+            char* end = nullptr;
+            const double scale = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(scale >= engine::min_render_scale && scale <= 1.0)) {
+                std::cerr << "--render-scale needs a number from 0.25 to 1 (got \"" << value << "\")\n";
+                return 2;
+            }
+            render_scale = float(scale);
         } else if (a == "--scene") {
             if (!need_value(i, argc, argv, first_scene)) return 2;
         } else if (a == "--data-dir") {
@@ -245,6 +258,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (quality >= 0) rt.choose_quality_level(quality);
+        if (render_scale > 0.0f) rt.choose_render_scale(render_scale);
         if (scenario_window) return app::run_scenario_in_window(rt, scenario, first_scene, std::cout);
         app::ScenarioResult r = scenario.run(rt, first_scene, std::cout);
         return r.exit_code;
@@ -268,6 +282,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (quality >= 0) rt.choose_quality_level(quality);
+    if (render_scale > 0.0f) rt.choose_render_scale(render_scale);
     if (!record_file.empty()) {
         app::ReplayFile header;
         header.seed = opt.seed;

@@ -126,6 +126,7 @@ bool Runtime::load_first_scene(const std::string& name_or_index, bool as_player_
     // The player's stored quality, frame-rate and sound choices hold from the first frame on.
     game::settings::apply_stored(*world_);
     if (chosen_quality_ >= 0) world_->platform().set_quality_level(chosen_quality_);
+    if (chosen_render_scale_ > 0.0f) world_->platform().set_render_scale(chosen_render_scale_);
     first_scene_error_.clear();
     char* end = nullptr;
     long index = std::strtol(name_or_index.c_str(), &end, 10);
@@ -162,6 +163,11 @@ bool Runtime::load_first_scene(const std::string& name_or_index, bool as_player_
 void Runtime::choose_quality_level(int level) {
     chosen_quality_ = level;
     world_->platform().set_quality_level(level);
+}
+
+void Runtime::choose_render_scale(float scale) {
+    chosen_render_scale_ = scale;
+    world_->platform().set_render_scale(scale);
 }
 
 std::string first_scene_failure(const Runtime& rt) {

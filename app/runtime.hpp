@@ -64,6 +64,8 @@ class Runtime {
     bool load_first_scene(const std::string& name_or_index, bool as_player_starts = false);
     // A quality level chosen on the command line: set now, and kept over the stored choice.
     void choose_quality_level(int level);
+    // A render scale chosen on the command line: set now, and kept over the stored choice.
+    void choose_render_scale(float scale);
     // Why the first scene did not load: which scene and the reason; empty after a good start.
     const std::string& first_scene_error() const { return first_scene_error_; }
     // The log file of this run (empty when the run keeps no log file).
@@ -97,6 +99,7 @@ class Runtime {
     FramePresenter* presenter_ = nullptr;
     std::string first_scene_error_;
     int chosen_quality_ = -1;
+    float chosen_render_scale_ = 0.0f;
     std::unique_ptr<std::ofstream> log_file_;
     std::unique_ptr<engine::System> cheats_;
     std::shared_ptr<TrackedContent> tracked_;

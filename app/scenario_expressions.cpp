@@ -174,6 +174,10 @@ const Expression expressions[] = {
      [](Runtime& rt, const std::string&, std::string& value, std::string&) {
          return value = std::to_string(rt.world().platform().quality_level()), true;
      }},
+    {"render-scale",
+     [](Runtime& rt, const std::string&, std::string& value, std::string&) {
+         return value = format_number(rt.world().platform().render_scale()), true;
+     }},
     {"target-fps",
      [](Runtime& rt, const std::string&, std::string& value, std::string&) {
          return value = std::to_string(rt.world().platform().target_frame_rate()), true;

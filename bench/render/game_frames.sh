@@ -10,6 +10,7 @@
 # HC_RENDER_SKIP    seconds skipped before measuring: loading and the first shader compiles (25)
 # HC_RENDER_FRAMES  frames measured per level (120)
 # HC_RENDER_SCENE   scene measured (Envi)
+# HC_RENDER_SCALE   one render scale for every level (default: each level's own)
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 game=${1:-${HEROCITY:-$root/build/release/app/herocity}}
@@ -17,6 +18,7 @@ cores=${HC_RENDER_CORES:-2-5}
 skip=${HC_RENDER_SKIP:-25}
 frames=${HC_RENDER_FRAMES:-120}
 scene=${HC_RENDER_SCENE:-Envi}
+scale=${HC_RENDER_SCALE:-}
 count_cores() {  # "2-5,8" -> 5
     local n=0 part
     IFS=, read -ra parts <<<"$1"
@@ -37,6 +39,7 @@ for q in 0 1 2; do
     data=$(mktemp -d)
     cmd=(taskset -c "$cores" "$game" --data-dir "$data" --scene "$scene" --quality "$q" --frame-stats "$skip"
          --frames "$frames")
+    [ -n "$scale" ] && cmd+=(--render-scale "$scale")
     if [ -n "${DISPLAY:-}" ]; then
         out=$("${cmd[@]}" 2>/dev/null)
     else
@@ -60,11 +63,12 @@ for q in 0 1 2; do
     main=$(num 'main thread ([0-9.]+)\)')
     draws=$(num 'draw calls ([0-9.]+ \([^)]*\))')
     drawn=$(num 'drawn ([0-9]+)')
+    picture=$(num 'picture ([0-9]+x[0-9]+)')
     fps_met=$(awk -v v="$fps" -v g="${fps_goal[$q]}" 'BEGIN { print (v >= g) ? "met" : "MISSED" }')
     rss_met=$(awk -v v="$rss" 'BEGIN { print (v >= 0 && v <= 200) ? "met" : "MISSED" }')
     echo "GOAL|$label frame rate|$fps fps|>= ${fps_goal[$q]} fps|$fps_met"
     echo "GOAL|$label peak RSS|$rss MB|<= 200 MB|$rss_met"
-    echo "INFO|quality $q: CPU $cpu ms a frame (main thread $main), draw calls $draws, instances drawn $drawn"
+    echo "INFO|quality $q: 3D picture $picture, CPU $cpu ms a frame (main thread $main), draw calls $draws, instances drawn $drawn"
     [ "$fps_met" = met ] && [ "$rss_met" = met ] || status=1
 done
 exit $status

@@ -1,5 +1,7 @@
 #include "engine/core/platform_requests.hpp"
 
+#include <cstdio>
+
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -7,6 +9,18 @@ namespace engine {
 void PlatformRequests::set_quality_level(int level, bool apply_expensive_changes) {
     quality_level_ = level;
     log_.info("quality level " + std::to_string(level) + (apply_expensive_changes ? "" : " (deferred)"));
+}
+
+void PlatformRequests::set_render_scale(float scale) {
+    // Anything not a positive number leaves the choice to the quality level.
+    render_scale_ = scale > 0.0f ? scale : 0.0f;
+    char text[48];
+    if (render_scale_ > 0.0f) {
+        std::snprintf(text, sizeof text, "render scale %.2f", double(render_scale_));
+    } else {
+        std::snprintf(text, sizeof text, "render scale of the quality level");
+    }
+    log_.info(text);
 }
 
 void PlatformRequests::set_target_frame_rate(int fps) {

@@ -15,6 +15,10 @@ class PlatformRequests {
 
     int quality_level() const { return quality_level_; }
     void set_quality_level(int level, bool apply_expensive_changes = true);
+    // The share of the window's size the 3D picture is drawn at; 0 (the default) leaves it to the
+    // quality level.
+    float render_scale() const { return render_scale_; }
+    void set_render_scale(float scale);
     int target_frame_rate() const { return target_frame_rate_; }
     void set_target_frame_rate(int fps);
 
@@ -29,6 +33,7 @@ class PlatformRequests {
   private:
     Log& log_;
     int quality_level_ = 2;
+    float render_scale_ = 0.0f;
     int target_frame_rate_ = -1;
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;

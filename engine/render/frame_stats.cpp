@@ -49,6 +49,8 @@ void FrameStats::record(const RenderStats& stats) {
     lights_ += stats.lights_used;
     triangles_ += stats.scene_triangles;
     shadow_triangles_ += stats.shadow_triangles;
+    scene_width_ = stats.scene_width;
+    scene_height_ = stats.scene_height;
 }
 
 double FrameStats::peak_rss_mb() {
@@ -79,12 +81,13 @@ std::string FrameStats::report() const {
                   "frame stats: %lld frames after %lld skipped, %.2f ms a frame (%.1f fps), median %.2f ms, "
                   "CPU %.2f ms a frame "
                   "(main thread %.2f), draw calls %.1f (scene %.1f, shadow %.1f, post %.1f, ui %.1f), "
-                  "instances %.0f, drawn %.0f, triangles %.0f (shadow %.0f), lights %.1f, peak RSS %.1f MB",
+                  "instances %.0f, drawn %.0f, triangles %.0f (shadow %.0f), lights %.1f, picture %dx%d, "
+                  "peak RSS %.1f MB",
                   measured_, skipped_, wall_ms, 1000.0 / wall_ms, median,
                   (end_cpu_ - start_cpu_) * 1000.0 / n, (end_thread_cpu_ - start_thread_cpu_) * 1000.0 / n,
                   per(draw_calls_), per(scene_calls_), per(shadow_calls_), per(post_calls_), per(ui_calls_),
                   per(instances_), per(drawn_), per(triangles_), per(shadow_triangles_), per(lights_),
-                  peak_rss_mb());
+                  scene_width_, scene_height_, peak_rss_mb());
     return text;
 }
 

@@ -34,6 +34,7 @@ class FrameStats {
     double end_cpu_ = 0, end_thread_cpu_ = 0;
     std::vector<float> frame_ms_;
     uint64_t draw_calls_ = 0, scene_calls_ = 0, shadow_calls_ = 0, post_calls_ = 0, ui_calls_ = 0;
+    int scene_width_ = 0, scene_height_ = 0;  // of the last measured frame
     uint64_t instances_ = 0, drawn_ = 0, lights_ = 0, triangles_ = 0, shadow_triangles_ = 0;
 };
 

@@ -5,25 +5,49 @@
 namespace engine {
 
 QualityParams quality_params(int level) {
-    switch (std::clamp(level, 0, quality_level_count - 1)) {
-        // Level 0 draws straight to the window: no effects, no multisampling, no shadows, no
-        // reflections, light per vertex.
+    QualityParams q;
+    q.level = std::clamp(level, 0, quality_level_count - 1);
+    switch (q.level) {
+        // Level 0: no effects, no multisampling, no shadows, no reflections, light per vertex.
         case 0:
-            return {0, 0, 0, 0.0f, 0, 150.0f, 0, 0, {}, true};
-        // Level 1 adds shadows and runs only the vignette, a blended pass over the window: every
-        // other effect needs the picture offscreen, which more than tripled the frame on a
-        // software rasteriser.
+            q.draw_distance = 150.0f;
+            q.vertex_lit = true;
+            q.render_scale = 0.5f;
+            break;
+        // Level 1 adds shadows and runs only the vignette, which the scene shader applies itself:
+        // every other effect needs a pass over the picture of its own.
         case 1:
-            return {1,    1024, 1, 60.0f, 0, 300.0f, 0, 0, {false, false, true, false, false, false},
-                    true, false};
+            q.shadow_map_size = 1024;
+            q.shadow_filter_taps = 1;
+            q.shadow_distance = 60.0f;
+            q.draw_distance = 300.0f;
+            q.effects.vignette = true;
+            q.vertex_lit = true;
+            q.hdr = false;
+            q.render_scale = 0.6f;
+            break;
         // Level 2 lights per pixel with every effect. Its shadow texels are about as fine as level
         // 1's over the longer shadow distance (a 2048 map draws 1.8 times the texels), and its
         // offscreen picture is 8 bits a channel: half floats took about 40% of its frame on a
         // software rasteriser for a difference that does not show.
         default:
-            return {2,     1536, 4, 100.0f, 0, 600.0f, 16, 128, {true, true, true, true, true, true},
-                    false, false};
+            q.shadow_map_size = 1536;
+            q.shadow_filter_taps = 4;
+            q.shadow_distance = 100.0f;
+            q.draw_distance = 600.0f;
+            q.max_lights = 16;
+            q.probe_size = 128;
+            q.effects = {true, true, true, true, true, true};
+            q.hdr = false;
+            q.render_scale = 0.5f;
+            break;
     }
+    return q;
+}
+
+float render_scale_at(const QualityParams& q, float chosen) {
+    const float scale = chosen > 0.0f ? chosen : q.render_scale;
+    return std::clamp(scale, min_render_scale, 1.0f);
 }
 
 PostEffects effects_at(const QualityParams& q, const PostEffects& wanted) {

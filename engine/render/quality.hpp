@@ -21,7 +21,17 @@ struct QualityParams {
     bool vertex_lit = false;
     // The offscreen picture in half floats (light past white blooms) rather than 8 bits a channel.
     bool hdr = true;
+    // The 3D picture and its effects are drawn at this share of the window's width and height and
+    // scaled up to it; the UI is drawn at the window's own size on top. A software rasteriser's
+    // frame is mostly shading pixels, so this is the level's largest lever.
+    float render_scale = 1.0f;
 };
+
+inline constexpr float min_render_scale = 0.25f;
+
+// The render scale a frame uses: `chosen` when above 0 (a player's or the command line's choice),
+// otherwise the level's own; clamped to min_render_scale..1.
+float render_scale_at(const QualityParams& q, float chosen);
 
 // The effects a frame asks for that its quality level runs.
 PostEffects effects_at(const QualityParams& q, const PostEffects& wanted);

@@ -74,6 +74,7 @@ struct RenderFrame {
     std::vector<RenderProbe> probes;
     RenderFog fog;
     int quality_level = 2;
+    float render_scale = 0.0f;  // share of the window the 3D picture is drawn at; 0: the level's own
     PostEffects post;
     UiDrawList ui;
 

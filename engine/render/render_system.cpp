@@ -25,6 +25,7 @@ RenderSystem& RenderSystem::of(World& world) {
 void RenderSystem::collect(RenderFrame& frame, Vec2 screen) {
     frame.clear();
     frame.quality_level = world_.platform().quality_level();
+    frame.render_scale = world_.platform().render_scale();
 
     // Without a camera the picture is taken from the origin, never from a stale pose.
     frame.camera = CameraState{};

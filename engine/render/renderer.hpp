@@ -27,6 +27,7 @@ struct RenderStats {
     uint32_t probe_faces_rendered = 0;
     int shadow_map_size = 0;  // 0 when no shadow was drawn
     int msaa_samples = 0;
+    int scene_width = 0, scene_height = 0;  // the 3D picture's size (below the window's with a render scale)
 };
 
 // Looks up an OpenGL entry point of the current context (the window supplies one).
@@ -70,6 +71,9 @@ class Renderer {
     const RenderStats& stats() const;
     // Waits until the GPU has finished every command given so far (for timing).
     void finish();
+    // Hands every command given so far to the GPU without waiting, so it draws while the caller
+    // goes on (a software rasteriser's threads start on the frame).
+    void flush();
 
     // What the default framebuffer holds now (call after render(), before the swap), top row first.
     Image read_pixels();

@@ -16,7 +16,14 @@ namespace engine {
 // end-of-frame destroys; takes the screenshot when its frame comes.
 class WindowSession::DrawPhase final : public System {
   public:
-    DrawPhase(Renderer& renderer, RenderSystem& scene) : renderer_(renderer), scene_(scene) {}
+    DrawPhase(Window& window, Renderer& renderer, RenderSystem& scene)
+        : window_(window), renderer_(renderer), scene_(scene) {}
+
+    void present() {
+        if (!drawn_) return;
+        window_.swap();
+        drawn_ = false;
+    }
 
     void draw() {
         scene_.collect(frame_, Vec2(float(renderer_.width()), float(renderer_.height())));
@@ -25,6 +32,7 @@ class WindowSession::DrawPhase final : public System {
 
     void run(World& world, Phase) override {
         if (!each_step_) return;
+        present();
         draw();
         if (shot_ && world.time().frame() >= std::max<uint64_t>(shot_->frame, 1)) {
             if (renderer_.save_png(shot_->path)) {
@@ -37,6 +45,8 @@ class WindowSession::DrawPhase final : public System {
             }
             shot_.reset();
         }
+        renderer_.flush();
+        drawn_ = true;
     }
 
     std::optional<ScreenshotRequest> shot_;
@@ -44,9 +54,11 @@ class WindowSession::DrawPhase final : public System {
     std::string failure_;
 
   private:
+    Window& window_;
     Renderer& renderer_;
     RenderSystem& scene_;
     RenderFrame frame_;
+    bool drawn_ = false;  // a frame drawn and not shown yet
 };
 
 WindowSession::WindowSession(World& world, const WindowOptions& options) : world_(world) {
@@ -116,7 +128,7 @@ WindowSession::WindowSession(World& world, const WindowOptions& options) : world
         [renderer](MeshId mesh, std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
             return renderer->write_mesh(mesh, vertices, indices);
         });
-    draw_ = std::make_unique<DrawPhase>(*renderer_, rs);
+    draw_ = std::make_unique<DrawPhase>(*window_, *renderer_, rs);
     world_.add_system(Phase::render, draw_.get(), 1000);
 }
 
@@ -147,6 +159,10 @@ void WindowSession::set_draw_each_step(bool on) {
 
 void WindowSession::draw_now() {
     draw_->draw();
+}
+
+void WindowSession::present() {
+    draw_->present();
 }
 
 const std::string& WindowSession::screenshot_failure() const {

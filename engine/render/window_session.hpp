@@ -39,6 +39,10 @@ class WindowSession {
     void set_draw_each_step(bool on);
     // Draws the world as it is now, without stepping it.
     void draw_now();
+    // Shows the frame the last render phase drew, if it is not shown yet. Each render phase shows
+    // the frame before it first, then draws its own and hands it to the GPU without waiting: the
+    // next step's game logic runs while the frame is rasterised (one frame of delay on screen).
+    void present();
 
   private:
     class DrawPhase;

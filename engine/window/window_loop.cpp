@@ -75,8 +75,8 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
                                          : std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
         if (options.before_step) options.before_step(feed, dt);
+        // The step's render phase shows the frame before and leaves its own drawing.
         world.step(dt);
-        window->swap();
         if (measuring) {
             stats.record(renderer->stats());
         } else {
@@ -85,6 +85,7 @@ int run_window_loop(World& world, const WindowLoopOptions& options,
         }
         if (world.platform().quit_requested() || (options.stop && *options.stop)) break;
     }
+    session->present();
     if (measuring) std::cout << stats.report() << std::endl;
     if (code == 0 && session->screenshot_pending()) {
         std::cerr << "the run ended before the screenshot frame\n";

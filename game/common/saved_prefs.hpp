@@ -52,6 +52,9 @@ inline constexpr const char* AO = "AO";
 inline constexpr const char* SSR = "SSR";
 inline constexpr const char* MB = "MB";
 inline constexpr const char* FPS = "FPS";
+// The share of the window's size the 3D picture is drawn at (0.25..1); absent or 0: the quality
+// level's own.
+inline constexpr const char* RenderScale = "RenderScale";
 inline constexpr const char* sound = "sound";
 inline constexpr const char* firstTime = "firstTime";
 inline constexpr const char* SliderValue = "SliderValue";

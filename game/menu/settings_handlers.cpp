@@ -1,7 +1,10 @@
 #include "game/menu/settings_handlers.hpp"
 
+#include <algorithm>
+
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/quality.hpp"
 #include "game/common/objects.hpp"
 
 namespace game::settings {
@@ -101,6 +104,8 @@ void apply_stored(engine::World& world) {
     auto& p = prefs(world);
     if (auto level = stored_quality_level(p.get_int(keys::QualitySettings)))
         world.platform().set_quality_level(*level, true);
+    if (const float scale = p.get_float(keys::RenderScale); scale > 0.0f)
+        world.platform().set_render_scale(std::clamp(scale, engine::min_render_scale, 1.0f));
     const int fps = p.get_int(keys::FPS);
     if (fps == 60 || fps == 30) world.platform().set_target_frame_rate(fps);
     if (auto* audio = world.service<engine::AudioSystem>()) audio->set_paused(p.get_int(keys::sound) == 1);

@@ -80,8 +80,9 @@ void set_sound_off(engine::World& world, const Panel& panel, bool off);
 std::optional<int> stored_quality_level(int stored);
 
 // The player's stored choices applied as the game starts, before the first frame: quality level
-// from "QualitySettings", the frame-rate cap from "FPS" (60 or 30), and sound from "sound" (1 holds
-// the global audio pause). Where nothing usable is stored the engine's defaults stay, with sound on.
+// from "QualitySettings", the render scale from "RenderScale" (above 0, clamped to 0.25..1), the
+// frame-rate cap from "FPS" (60 or 30), and sound from "sound" (1 holds the global audio pause). Where
+// nothing usable is stored the engine's defaults stay, with sound on.
 void apply_stored(engine::World& world);
 
 }  // namespace game::settings

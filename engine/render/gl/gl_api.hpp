@@ -29,6 +29,7 @@ namespace engine::gl {
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                         \
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                       \
     X(PFNGLFINISHPROC, Finish)                                                 \
+    X(PFNGLFLUSHPROC, Flush)                                                   \
     X(PFNGLCREATESHADERPROC, CreateShader)                                     \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                     \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                   \

@@ -33,7 +33,7 @@ const CompositeProgram& Renderer::Impl::composite_program(uint32_t bits) {
 }
 
 void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view,
-                               const Mat4& view_proj) {
+                               const Mat4& view_proj, bool vignette_done) {
     const PostEffects& fx = effects;
     const gl::Targets& t = targets;
     gl.Disable(GL_DEPTH_TEST);
@@ -72,48 +72,78 @@ void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const
         }
     }
 
-    uint32_t bits = 0;
-    if (fx.bloom) bits |= composite_bloom;
-    if (fx.vignette) bits |= composite_vignette;
-    if (fx.ambient_occlusion) bits |= composite_ao;
-    if (fx.screen_space_reflection) bits |= composite_ssr;
-    if (fx.motion_blur && has_prev) bits |= composite_motion;
-    if (fx.anti_aliasing) bits |= composite_luma;
-    const CompositeProgram& c = composite_program(bits);
+    // A picture drawn smaller than the window with no effect but the vignette goes straight to
+    // the scaling pass; any other reaches the window through the composite pass.
+    const bool scaled = t.width != width || t.height != height;
+    const bool composite = fx.bloom || fx.anti_aliasing || fx.ambient_occlusion ||
+                           fx.screen_space_reflection || fx.motion_blur || !scaled;
+    if (composite) {
+        uint32_t bits = 0;
+        if (fx.bloom) bits |= composite_bloom;
+        if (fx.vignette && !vignette_done) bits |= composite_vignette;
+        if (fx.ambient_occlusion) bits |= composite_ao;
+        if (fx.screen_space_reflection) bits |= composite_ssr;
+        if (fx.motion_blur && has_prev) bits |= composite_motion;
+        if (fx.anti_aliasing) bits |= composite_luma;
+        const CompositeProgram& c = composite_program(bits);
 
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fx.anti_aliasing ? t.ldr_fbo : 0);
-    gl.Viewport(0, 0, t.width, t.height);
-    gl.UseProgram(c.id);
-    gl.Uniform1i(c.scene, 0);
-    gl.Uniform1i(c.depth, 1);
-    gl.Uniform1i(c.bloom, 2);
-    gl.Uniform2f(c.texel, 1.0f / float(t.width), 1.0f / float(t.height));
-    gl.Uniform2f(c.near_far, std::max(frame.camera.near_plane, 1e-4f), frame.camera.far_plane);
-    const Vec3 up_view = glm::normalize(Vec3(view * Vec4(0.0f, 1.0f, 0.0f, 0.0f)));
-    gl.Uniform3f(c.up_view, up_view.x, up_view.y, up_view.z);
-    const Mat4 inv_proj = glm::inverse(proj);
-    const Mat4 inv_view_proj = glm::inverse(view_proj);
-    const Mat4& prev = has_prev ? prev_view_proj : view_proj;
-    gl.UniformMatrix4fv(c.proj, 1, GL_FALSE, glm::value_ptr(proj));
-    gl.UniformMatrix4fv(c.inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
-    gl.UniformMatrix4fv(c.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv_view_proj));
-    gl.UniformMatrix4fv(c.prev_view_proj, 1, GL_FALSE, glm::value_ptr(prev));
-    gl.ActiveTexture(GL_TEXTURE1);
-    gl.BindTexture(GL_TEXTURE_2D, t.scene_depth);
-    gl.ActiveTexture(GL_TEXTURE2);
-    gl.BindTexture(GL_TEXTURE_2D, fx.bloom ? t.bloom_color[0] : white_texture);
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindTexture(GL_TEXTURE_2D, t.scene_color);
-    draw();
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fx.anti_aliasing || scaled ? t.ldr_fbo : 0);
+        gl.Viewport(0, 0, t.width, t.height);
+        gl.UseProgram(c.id);
+        gl.Uniform1i(c.scene, 0);
+        gl.Uniform1i(c.depth, 1);
+        gl.Uniform1i(c.bloom, 2);
+        gl.Uniform2f(c.texel, 1.0f / float(t.width), 1.0f / float(t.height));
+        gl.Uniform2f(c.near_far, std::max(frame.camera.near_plane, 1e-4f), frame.camera.far_plane);
+        const Vec3 up_view = glm::normalize(Vec3(view * Vec4(0.0f, 1.0f, 0.0f, 0.0f)));
+        gl.Uniform3f(c.up_view, up_view.x, up_view.y, up_view.z);
+        const Mat4 inv_proj = glm::inverse(proj);
+        const Mat4 inv_view_proj = glm::inverse(view_proj);
+        const Mat4& prev = has_prev ? prev_view_proj : view_proj;
+        gl.UniformMatrix4fv(c.proj, 1, GL_FALSE, glm::value_ptr(proj));
+        gl.UniformMatrix4fv(c.inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
+        gl.UniformMatrix4fv(c.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv_view_proj));
+        gl.UniformMatrix4fv(c.prev_view_proj, 1, GL_FALSE, glm::value_ptr(prev));
+        gl.ActiveTexture(GL_TEXTURE1);
+        gl.BindTexture(GL_TEXTURE_2D, t.scene_depth);
+        gl.ActiveTexture(GL_TEXTURE2);
+        gl.BindTexture(GL_TEXTURE_2D, fx.bloom ? t.bloom_color[0] : white_texture);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, t.scene_color);
+        draw();
+    }
 
+    // FXAA runs at the window's size, reading the smaller picture's texels, so it scales up too.
     if (fx.anti_aliasing) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, width, height);
         gl.UseProgram(fxaa_program);
         gl.Uniform1i(fxaa_source, 0);
         gl.Uniform2f(fxaa_texel, 1.0f / float(t.width), 1.0f / float(t.height));
         gl.BindTexture(GL_TEXTURE_2D, t.ldr_color);
         draw();
+    } else if (scaled) {
+        present_pass(composite ? t.ldr_color : t.scene_color, fx.vignette && !vignette_done && !composite);
     }
+    gl.BindVertexArray(0);
+}
+
+void Renderer::Impl::present_pass(GLuint source, bool vignette) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, width, height);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.BindVertexArray(empty_vao);
+    gl.UseProgram(present_program);
+    gl.Uniform1i(present_source, 0);
+    gl.Uniform1f(present_vignette, vignette ? 1.0f : 0.0f);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, source);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+    ++stats.post_draw_calls;
     gl.BindVertexArray(0);
 }
 

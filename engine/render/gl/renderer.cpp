@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -47,7 +49,7 @@ Renderer::~Renderer() {
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
     for (GLuint p : {r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.vignette_program,
-                     r.fxaa_program, r.ui_program})
+                     r.fxaa_program, r.present_program, r.ui_program})
         gl.DeleteProgram(p);
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
     for (auto& [key, p] : r.scene_programs) gl.DeleteProgram(p.id);
@@ -86,6 +88,9 @@ void Renderer::Impl::create_programs() {
     fxaa_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::fxaa_fragment, "fxaa");
     fxaa_source = loc(fxaa_program, "u_source");
     fxaa_texel = loc(fxaa_program, "u_texel");
+    present_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::present_fragment, "present");
+    present_source = loc(present_program, "u_source");
+    present_vignette = loc(present_program, "u_vignette");
 
     ui_program = gl::build_program(gl, gles, s::ui_vertex, s::ui_fragment, "ui");
     ui_screen = loc(ui_program, "u_screen");
@@ -328,6 +333,10 @@ void Renderer::finish() {
     impl_->gl.Finish();
 }
 
+void Renderer::flush() {
+    impl_->gl.Flush();
+}
+
 void Renderer::render(const RenderFrame& frame) {
     Impl& r = *impl_;
     const gl::Api& gl = r.gl;
@@ -337,17 +346,24 @@ void Renderer::render(const RenderFrame& frame) {
     r.effects = effects_at(q, frame.post);
     const PostEffects& fx = r.effects;
     // Every effect but the vignette needs the picture offscreen; the vignette alone is a blended
-    // pass over the window.
+    // pass over the window, or the scene shader's own darkening.
     const bool offscreen_effect =
         fx.bloom || fx.anti_aliasing || fx.ambient_occlusion || fx.screen_space_reflection || fx.motion_blur;
-    // A frame with no such effect and no multisampling draws straight into the window and needs no
-    // offscreen buffers; they are freed (about 16 MB at 1280x720) until a frame needs them again.
-    bool direct = !offscreen_effect && q.msaa_samples == 0;
+    const float scale = render_scale_at(q, frame.render_scale);
+    r.scene_width = std::clamp(int(std::lround(float(r.width) * scale)), 1, r.width);
+    r.scene_height = std::clamp(int(std::lround(float(r.height) * scale)), 1, r.height);
+    const bool scaled = r.scene_width != r.width || r.scene_height != r.height;
+    r.stats.scene_width = r.scene_width;
+    r.stats.scene_height = r.scene_height;
+    // A full-size frame with no such effect and no multisampling draws straight into the window
+    // and needs no offscreen buffers; they are freed (about 16 MB at 1280x720) until a frame
+    // needs them again.
+    bool direct = !offscreen_effect && q.msaa_samples == 0 && !scaled;
     if (direct) {
         gl::release_frame_targets(gl, r.targets);
     } else {
-        gl::ensure_frame_targets(gl, r.targets, r.width, r.height, q.msaa_samples, q.hdr);
-        direct = !offscreen_effect && r.targets.actual_samples == 0;
+        gl::ensure_frame_targets(gl, r.targets, r.scene_width, r.scene_height, q.msaa_samples, q.hdr);
+        direct = !offscreen_effect && r.targets.actual_samples == 0 && !scaled;
     }
     r.stats.msaa_samples = r.targets.actual_samples;
 
@@ -377,12 +393,12 @@ void Renderer::render(const RenderFrame& frame) {
     } else {
         gl::ensure_shadow_target(gl, r.targets, 0);
     }
-    // Straight into the window with the sky behind, every pixel is the scene's or the sky's: they
-    // darken their own pixels for the vignette, which spares a pass over the whole window.
-    const bool vignette_in_scene = direct && fx.vignette && frame.sky;
+    // With the sky behind, every pixel is the scene's or the sky's: when no effect pass follows,
+    // they darken their own pixels for the vignette, which spares a pass over the whole picture.
+    const bool vignette_in_scene = !offscreen_effect && fx.vignette && frame.sky;
     r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct, vignette_in_scene);
     if (!direct) {
-        r.post_pass(frame, proj, view, view_proj);
+        r.post_pass(frame, proj, view, view_proj, vignette_in_scene);
     } else if (fx.vignette && !vignette_in_scene) {
         r.vignette_overlay();
     }

@@ -123,6 +123,8 @@ struct Renderer::Impl {
     bool gles = false;
     std::string version;
     int width = 1, height = 1;
+    // The size this frame's 3D picture is drawn at: the window's, or less with a render scale.
+    int scene_width = 1, scene_height = 1;
     bool instancing = true;
     RenderStats stats;
     uint32_t errors = 0;
@@ -151,6 +153,8 @@ struct Renderer::Impl {
     GLuint vignette_program = 0;
     GLuint fxaa_program = 0;
     GLint fxaa_source = -1, fxaa_texel = -1;
+    GLuint present_program = 0;
+    GLint present_source = -1, present_vignette = -1;
     GLuint ui_program = 0;
     GLint ui_screen = -1, ui_texture = -1;
 
@@ -204,7 +208,11 @@ struct Renderer::Impl {
     void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
                     const Mat4& shadow_matrix, bool shadows, bool direct, bool vignette);
     PostEffects effects;  // this frame's effects that its quality level runs
-    void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj);
+    // `vignette_done`: the scene pass has darkened its own pixels already.
+    void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj,
+                   bool vignette_done);
+    // Draws `source` over the whole window, filtered: the picture drawn at a smaller render scale.
+    void present_pass(GLuint source, bool vignette);
     // The vignette over a picture drawn straight into the window by a pass of its own (the scene
     // pass darkens its own pixels instead when it can).
     void vignette_overlay();

@@ -83,8 +83,8 @@ void InstanceBatch::upload(const gl::Api& gl) {
 }
 
 FarMeshChoice Renderer::Impl::far_mesh_choice(const RenderFrame& frame) const {
-    const float pixels_per_radian =
-        0.5f * float(height) / std::tan(glm::radians(std::clamp(frame.camera.fov, 1.0f, 179.0f)) * 0.5f);
+    const float pixels_per_radian = 0.5f * float(scene_height) /
+                                    std::tan(glm::radians(std::clamp(frame.camera.fov, 1.0f, 179.0f)) * 0.5f);
     return {frame.camera.position, pixels_per_radian / far_mesh_pixels, &far_meshes, &bounds};
 }
 
@@ -184,7 +184,7 @@ void Renderer::Impl::set_scene_uniforms(const RenderFrame& frame, Vec3 eye, cons
     gl.UniformMatrix4fv(sp.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     if (shadow_mode > 0) gl.UniformMatrix4fv(sp.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix));
     gl.Uniform3f(sp.eye, eye.x, eye.y, eye.z);
-    if (vignette) gl.Uniform2f(sp.inv_screen, 1.0f / float(width), 1.0f / float(height));
+    if (vignette) gl.Uniform2f(sp.inv_screen, 1.0f / float(scene_width), 1.0f / float(scene_height));
     gl.Uniform3f(sp.sky, frame.ambient_sky.x, frame.ambient_sky.y, frame.ambient_sky.z);
     gl.Uniform3f(sp.ground, frame.ambient_ground.x, frame.ambient_ground.y, frame.ambient_ground.z);
     gl.Uniform1i(sp.dir_count, lights.dir_count);
@@ -371,7 +371,7 @@ void Renderer::Impl::sky_pass(const RenderFrame& frame, const Mat4& view_proj, b
     gl.Uniform3f(sky_horizon, horizon.x, horizon.y, horizon.z);
     gl.Uniform3f(sky_zenith, zenith.x, zenith.y, zenith.z);
     gl.Uniform4f(sky_sun, sun.x, sun.y, sun.z, sun.w);
-    gl.Uniform3f(sky_vignette, 1.0f / float(width), 1.0f / float(height), vignette ? 1.0f : 0.0f);
+    gl.Uniform3f(sky_vignette, 1.0f / float(scene_width), 1.0f / float(scene_height), vignette ? 1.0f : 0.0f);
     // Only where the depth is still the cleared far plane; nothing written to the depth.
     gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_FALSE);
@@ -432,7 +432,7 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     gl.BindFramebuffer(GL_FRAMEBUFFER, direct                       ? 0
                                        : targets.actual_samples > 0 ? targets.msaa_fbo
                                                                     : targets.scene_fbo);
-    gl.Viewport(0, 0, width, height);
+    gl.Viewport(0, 0, scene_width, scene_height);
     gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

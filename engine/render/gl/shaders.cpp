@@ -531,7 +531,9 @@ void main() {
 )";
 
 // Fast approximate anti-aliasing: blur along the local edge direction found from luma, which the
-// composite pass leaves in alpha.
+// composite pass leaves in alpha. It runs at the window's size over a picture that may be smaller
+// (a render scale): the luma neighbours are the source texels around this pixel's spot, the
+// colour is read filtered, so the same pass scales the picture up.
 const char* const fxaa_fragment = R"(
 in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
@@ -544,13 +546,14 @@ ivec2 texel_at(ivec2 p, ivec2 limit) {
 }
 
 void main() {
-    ivec2 pix = ivec2(gl_FragCoord.xy);
-    ivec2 limit = textureSize(u_source, 0) - 1;
+    ivec2 size = textureSize(u_source, 0);
+    ivec2 limit = size - 1;
+    ivec2 pix = texel_at(ivec2(v_uv * vec2(size)), limit);
     float nw = texelFetch(u_source, texel_at(pix + ivec2(-1, -1), limit), 0).a;
     float ne = texelFetch(u_source, texel_at(pix + ivec2(1, -1), limit), 0).a;
     float sw = texelFetch(u_source, texel_at(pix + ivec2(-1, 1), limit), 0).a;
     float se = texelFetch(u_source, texel_at(pix + ivec2(1, 1), limit), 0).a;
-    vec4 centre = texelFetch(u_source, pix, 0);
+    vec4 centre = texture(u_source, v_uv);
     float m = centre.a;
     float lo = min(m, min(min(nw, ne), min(sw, se)));
     float hi = max(m, max(max(nw, ne), max(sw, se)));
@@ -568,6 +571,21 @@ void main() {
                                texture(u_source, v_uv + dir * 0.5).rgb);
     float lb = dot(b, vec3(0.299, 0.587, 0.114));
     vec3 c = (lb < lo || lb > hi) ? a : b;
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// The 3D picture drawn smaller than the window, scaled up to it with filtering (and darkened for
+// the vignette when nothing before did it).
+const char* const present_fragment = R"(
+in vec2 v_uv;
+layout(location = 0) out vec4 o_color;
+uniform sampler2D u_source;
+uniform float u_vignette;
+)" HC_VIGNETTE_GLSL R"(
+void main() {
+    vec3 c = texture(u_source, v_uv).rgb;
+    if (u_vignette > 0.5) c *= vignette(v_uv);
     o_color = vec4(c, 1.0);
 }
 )";

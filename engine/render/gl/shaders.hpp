@@ -19,6 +19,7 @@ extern const char* const blur_fragment;
 extern const char* const composite_fragment;
 extern const char* const vignette_fragment;
 extern const char* const fxaa_fragment;
+extern const char* const present_fragment;
 extern const char* const ui_vertex;
 extern const char* const ui_fragment;
 

@@ -171,6 +171,28 @@ TEST(QualityLevels, BuyMoreAtEachStepAndClampOutsideTheRange) {
     EXPECT_EQ(quality_params(9).level, 2);
 }
 
+// A chosen render scale wins over the level's own when above 0, and every scale stays within
+// the smallest the picture may take and the window's full size.
+TEST(QualityLevels, RenderScaleIsTheLevelsOwnUnlessOneIsChosen) {
+    for (int level = 0; level < quality_level_count; ++level) {
+        const float own = quality_params(level).render_scale;
+        EXPECT_GE(own, min_render_scale);
+        EXPECT_LE(own, 1.0f);
+    }
+    const QualityParams q = quality_params(0);
+    struct Case {
+        float chosen, used;
+    };
+    const Case cases[] = {
+        {0.0f, q.render_scale}, {-1.0f, q.render_scale},  {0.8f, 0.8f}, {1.0f, 1.0f},
+        {3.0f, 1.0f},           {0.1f, min_render_scale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_FLOAT_EQ(render_scale_at(q, c.chosen), c.used);
+    }
+}
+
 TEST(QualityLevels, RunOnlyTheEffectsTheyAllow) {
     const PostEffects all{true, true, true, true, true, true};
     const PostEffects vignette{false, false, true, false, false, false};

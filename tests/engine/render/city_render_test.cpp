@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "tests/engine/render/gl_test.hpp"
 #include "tests/engine/render/support/city_fixture.hpp"
 
@@ -59,23 +61,31 @@ TEST_F(CityRender, QualityLevelsDiffer) {
     EXPECT_LT(stats[0].lights_used, stats[2].lights_used);
 }
 
-// Every effect switched on: the lowest level still draws straight to the window with no
-// full-screen pass, the middle one runs only the cheap effects, the top one all of them.
+// Every effect switched on: at full size the lowest level draws straight to the window with no
+// full-screen pass, the middle one runs only the vignette, the top one all of them. A smaller
+// picture adds the pass that scales it up, except at the top level, whose FXAA does that too.
 TEST_F(CityRender, EffectsFollowTheQualityLevel) {
     RenderFrame frame;
     build_city(frame);
     frame.post = {true, true, true, true, true, true};
-    uint32_t post_draws[3];
-    for (int level = 0; level < 3; ++level) {
-        frame.quality_level = level;
+    struct Case {
+        int level;
+        float scale;
+        uint32_t post_draws;
+    };
+    // Level 1's vignette is a pass blended over the window, or part of the scaling pass; bloom
+    // (extract and four blurs), the composite (with occlusion, reflections and motion blur) and
+    // FXAA at the top level.
+    const Case cases[] = {{0, 1.0f, 0u}, {0, 0.5f, 1u}, {1, 1.0f, 1u},
+                          {1, 0.6f, 1u}, {2, 1.0f, 7u}, {2, 0.5f, 7u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " at " << c.scale);
+        frame.quality_level = c.level;
+        frame.render_scale = c.scale;
         draw(frame, 320, 180);
-        post_draws[level] = renderer()->stats().post_draw_calls;
+        EXPECT_EQ(renderer()->stats().post_draw_calls, c.post_draws);
+        EXPECT_EQ(renderer()->stats().scene_width, int(std::lround(320 * c.scale)));
     }
-    EXPECT_EQ(post_draws[0], 0u);
-    // Only the vignette at level 1, blended over the window; bloom (extract and four blurs), the
-    // composite (with occlusion, reflections and motion blur) and FXAA at the top level.
-    EXPECT_EQ(post_draws[1], 1u);
-    EXPECT_EQ(post_draws[2], 7u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ RenderFrame small_scene() {
     f.camera.rotation = glm::angleAxis(glm::radians(15.0f), Vec3(1, 0, 0));  // tilt down a little
     f.clear_color = Vec4(0.1f, 0.1f, 0.3f, 1.0f);
     f.quality_level = 0;
+    f.render_scale = 1.0f;  // the window's own size, so pictures compare pixel for pixel
     RenderInstance ground;
     ground.mesh = MeshId(Primitive::plane);
     ground.color = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
@@ -75,6 +76,7 @@ TEST_F(SceneRender, RoundPrimitivesFarAwayDrawFewerTriangles) {
         auto triangles_at = [&](float distance) {
             RenderFrame f;
             f.quality_level = 1;
+            f.render_scale = 1.0f;  // the coarser mesh is chosen by size on the picture drawn
             f.instances.push_back(box_at({0, 0, distance}));
             f.instances.back().mesh = MeshId(kind);
             RenderLight sun;
@@ -405,6 +407,30 @@ TEST_F(SceneRender, ProbesCaptureOnFirstSightAndOnRequestOnly) {
     draw(f);
     EXPECT_EQ(renderer()->stats().probe_faces_rendered, 6u);
     EXPECT_GT(renderer()->stats().probe_draw_calls, 0u);
+}
+
+// Below a render scale of 1 the scene is drawn into a smaller picture and scaled up over the
+// whole window: the same picture, softer along its edges, at every level (each reaches the
+// window by another pass: the scaling pass, the composite and FXAA).
+TEST_F(SceneRender, ASmallerRenderScaleDrawsTheSamePictureOverTheWholeWindow) {
+    RenderFrame f = small_scene();
+    f.sky = true;
+    f.post = {true, true, true, false, false, false};
+    const int w = 320, h = 180;
+    const Vec3 box_front(0.0f, 0.5f, -0.5f);
+    for (int level = 0; level < quality_level_count; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        f.quality_level = level;
+        f.render_scale = 1.0f;
+        const Image full = draw(f, w, h);
+        f.render_scale = 0.5f;
+        const Image half = draw(f, w, h);
+        EXPECT_LT(differing_pixels(full, half, 40), size_t(w * h / 20));
+        EXPECT_NEAR(brightness(pixel_at(half, f, box_front)), brightness(pixel_at(full, f, box_front)), 24);
+        // All four corners show the scene, not only the quarter a smaller picture would cover.
+        for (const auto& [x, y] : {std::pair{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}})
+            EXPECT_NEAR(brightness(half.pixel(x, y)), brightness(full.pixel(x, y)), 24) << x << "," << y;
+    }
 }
 
 TEST_F(SceneRender, ScreenshotsHoldWhatWasDrawn) {

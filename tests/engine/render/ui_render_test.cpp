@@ -54,6 +54,20 @@ TEST_F(UiRender, TextDrawsInsideItsRectangleOnly) {
     EXPECT_GT(count_in(draw(f), box, true, lit), count_in(img, box, true, lit)) << "bigger text covers more";
 }
 
+// The UI is drawn at the window's own size after the 3D picture is scaled up, so text comes out
+// pixel for pixel the same whatever share of the window the scene is drawn at.
+TEST_F(UiRender, TextIsTheSameAtEveryRenderScale) {
+    RenderFrame f = black_frame();
+    f.ui.add_text({10, 10, 140, 40}, "Hello", {18.0f});
+    f.render_scale = 1.0f;
+    const Image full = draw(f);
+    for (const float scale : {0.5f, 0.3f}) {
+        SCOPED_TRACE(scale);
+        f.render_scale = scale;
+        EXPECT_EQ(differing_pixels(draw(f), full, 0), 0u);
+    }
+}
+
 TEST_F(UiRender, ColourMarkupShowsItsColour) {
     RenderFrame f = black_frame();
     const UiRect box{10, 10, 140, 60};

@@ -1,5 +1,8 @@
 // herocity: the game, in a window or headless, and the scenario console.
 #include <cerrno>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -66,6 +69,12 @@ bool need_value(int& i, int argc, char** argv, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // glibc gives every thread that allocates an arena of its own, and the navigation builder
+    // runs one worker per core: each arena kept a few MB it never handed back, about 35 MB of
+    // the city's peak memory on a 15-core machine. Two arenas serve every thread well enough.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     app::RuntimeOptions opt;
     opt.data_dir = app::default_data_dir();
     bool headless = false, quiet = false, frames_set = false;

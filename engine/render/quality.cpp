@@ -17,9 +17,9 @@ QualityParams quality_params(int level) {
         // Level 1 adds shadows and runs only the vignette, which the scene shader applies itself:
         // every other effect needs a pass over the picture of its own.
         case 1:
-            q.shadow_map_size = 1024;
+            q.shadow_map_size = 768;
             q.shadow_filter_taps = 1;
-            q.shadow_distance = 60.0f;
+            q.shadow_distance = 45.0f;
             q.draw_distance = 300.0f;
             q.effects.vignette = true;
             q.vertex_lit = true;
@@ -27,13 +27,14 @@ QualityParams quality_params(int level) {
             q.render_scale = 0.6f;
             break;
         // Level 2 lights per pixel with every effect. Its shadow texels are about as fine as level
-        // 1's over the longer shadow distance (a 2048 map draws 1.8 times the texels), and its
-        // offscreen picture is 8 bits a channel: half floats took about 40% of its frame on a
-        // software rasteriser for a difference that does not show.
+        // 1's over the longer shadow distance, and its offscreen picture is 8 bits a channel: half
+        // floats took about 40% of its frame on a software rasteriser for a difference that does
+        // not show. Shadow maps are small because drawing their depth was the largest part of the
+        // city's frame at levels 1 and 2 (a 1536 map over 100 m: about a third of level 2's).
         default:
-            q.shadow_map_size = 1536;
+            q.shadow_map_size = 1024;
             q.shadow_filter_taps = 4;
-            q.shadow_distance = 100.0f;
+            q.shadow_distance = 65.0f;
             q.draw_distance = 600.0f;
             q.max_lights = 16;
             q.probe_size = 128;

@@ -153,8 +153,8 @@ TEST_F(Culling, PicksTheLightsReachingNearestTheEye) {
 TEST(QualityLevels, BuyMoreAtEachStepAndClampOutsideTheRange) {
     const QualityParams q0 = quality_params(0), q1 = quality_params(1), q2 = quality_params(2);
     EXPECT_EQ(q0.shadow_map_size, 0);
-    EXPECT_EQ(q1.shadow_map_size, 1024);
-    EXPECT_EQ(q2.shadow_map_size, 1536);
+    EXPECT_EQ(q1.shadow_map_size, 768);
+    EXPECT_EQ(q2.shadow_map_size, 1024);
     // The top level's shadows reach farther, filtered, with texels about as fine as the middle
     // one's (at most 15% larger).
     EXPECT_GT(q2.shadow_distance, q1.shadow_distance);

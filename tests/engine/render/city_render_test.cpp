@@ -51,8 +51,8 @@ TEST_F(CityRender, QualityLevelsDiffer) {
     EXPECT_GT(differing_pixels(images[0], images[1]), 500u);
     EXPECT_GT(differing_pixels(images[1], images[2]), 100u);
     EXPECT_EQ(stats[0].shadow_map_size, 0);
-    EXPECT_EQ(stats[1].shadow_map_size, 1024);
-    EXPECT_EQ(stats[2].shadow_map_size, 1536);
+    EXPECT_EQ(stats[1].shadow_map_size, 768);
+    EXPECT_EQ(stats[2].shadow_map_size, 1024);
     // Multisampling costs a software rasteriser more than twice the frame; anti-aliasing is the
     // full-screen effect at every level that runs it.
     for (const engine::RenderStats& st : stats) EXPECT_EQ(st.msaa_samples, 0);

@@ -328,7 +328,7 @@ TEST_F(SceneRender, ShadowsComeWithQualityOne) {
     const Image none = draw(f);
     f.quality_level = 1;
     const Image shadowed = draw(f);
-    EXPECT_EQ(renderer()->stats().shadow_map_size, 1024);
+    EXPECT_EQ(renderer()->stats().shadow_map_size, 768);
     EXPECT_GT(renderer()->stats().shadow_draw_calls, 0u);
     EXPECT_LT(brightness(pixel_at(shadowed, f, behind_box)), brightness(pixel_at(none, f, behind_box)) - 40);
     EXPECT_NEAR(brightness(pixel_at(shadowed, f, open_ground)), brightness(pixel_at(none, f, open_ground)),

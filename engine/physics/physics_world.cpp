@@ -264,7 +264,8 @@ struct PhysicsWorld::Impl {
     }
 
     // Rebuilds the body's shapes from its colliders and puts everything back into the world.
-    void attach(BodyRec& body) {
+    // `wake_others` false: the caller knows no body is asleep, so none needs waking.
+    void attach(BodyRec& body, bool wake_others = true) {
         body.compound = std::make_unique<btCompoundShape>();
         body.tag.layers = 0;
         for (ColliderRec* c : body.colliders) {
@@ -309,7 +310,7 @@ struct PhysicsWorld::Impl {
         body.in_world = true;
         sync_triggers(body);
         update_aabb(&rb);
-        for_each_object(body, [this](btCollisionObject* o) { wake_overlapping(o); });
+        if (wake_others) for_each_object(body, [this](btCollisionObject* o) { wake_overlapping(o); });
     }
 
     BodyId create_body(const BodyDesc& desc, const ColliderDesc* collider);
@@ -627,7 +628,15 @@ void PhysicsWorld::Impl::join_fixed() {
     const std::size_t n = batch.size();
     std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(n) * 0.618));
     while (std::gcd(stride, n) != 1) ++stride;
-    for (std::size_t i = 0, k = 0; i < n; ++i, k = (k + stride) % n) attach(*batch[k]);
+    // Fixed bodies joining wake only bodies asleep beside them: with none asleep (a scene
+    // loading), the thousands of box queries that would find them are skipped.
+    bool any_asleep = false;
+    for (const auto& b : bodies)
+        if (b && b->in_world && !is_static(*b) && b->rigid->getActivationState() == ISLAND_SLEEPING) {
+            any_asleep = true;
+            break;
+        }
+    for (std::size_t i = 0, k = 0; i < n; ++i, k = (k + stride) % n) attach(*batch[k], any_asleep);
 }
 
 void PhysicsWorld::destroy_body(BodyId id) {

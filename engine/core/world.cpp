@@ -190,9 +190,13 @@ void World::on_component_enabled(Component& c, bool enabled) {
 
 void World::wake(GameObject& object, std::vector<Component*>& woken) {
     if (object.destroyed_ || !object.active_in_hierarchy_) return;
-    // Copy: an awake step may add components or children.
-    std::vector<Component*> comps = object.components_;
-    for (Component* c : comps) {
+    // Copies of the lists, as an awake step may add components or children: on stacks that
+    // nested wakes share (a scene of thousands of objects would otherwise allocate two lists each).
+    const std::size_t first = wake_components_.size();
+    wake_components_.insert(wake_components_.end(), object.components_.begin(), object.components_.end());
+    const std::size_t end = wake_components_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        Component* c = wake_components_[i];
         if (c->destroyed_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
@@ -200,8 +204,12 @@ void World::wake(GameObject& object, std::vector<Component*>& woken) {
         }
         woken.push_back(c);
     }
-    std::vector<GameObject*> kids = object.children_;
-    for (GameObject* k : kids) wake(*k, woken);
+    wake_components_.resize(first);
+    const std::size_t first_kid = wake_children_.size();
+    wake_children_.insert(wake_children_.end(), object.children_.begin(), object.children_.end());
+    const std::size_t end_kid = wake_children_.size();
+    for (std::size_t i = first_kid; i < end_kid; ++i) wake(*wake_children_[i], woken);
+    wake_children_.resize(first_kid);
 }
 
 void World::enable_all(const std::vector<Component*>& woken) {
@@ -209,13 +217,14 @@ void World::enable_all(const std::vector<Component*>& woken) {
         if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy_) call_enable(*c);
 }
 
+void World::mark_live(GameObject& o) {
+    o.live_ = true;
+    set_hierarchy_active(o, o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_));
+    for (GameObject* k : o.children_) mark_live(*k);
+}
+
 void World::activate(const std::vector<GameObject*>& roots) {
-    std::function<void(GameObject&)> mark = [&](GameObject& o) {
-        o.live_ = true;
-        set_hierarchy_active(o, o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_));
-        for (GameObject* k : o.children_) mark(*k);
-    };
-    for (GameObject* r : roots) mark(*r);
+    for (GameObject* r : roots) mark_live(*r);
     // Every creation step of the batch runs before any enable step.
     std::vector<Component*> woken;
     for (GameObject* r : roots) wake(*r, woken);

@@ -193,6 +193,7 @@ class World {
     bool resume_routine(RoutineEntry& r);
     bool routine_ready(const RoutineEntry& r) const;
     void wake(GameObject& object, std::vector<Component*>& woken);
+    void mark_live(GameObject& object);
     void enable_all(const std::vector<Component*>& woken);
     void activate_subtree(GameObject& object, bool was_active);
     void deactivate_subtree(GameObject& object);
@@ -210,6 +211,8 @@ class World {
     std::shared_ptr<ContentSource> content_;
     TemplateSpawner* spawner_ = nullptr;
 
+    std::vector<Component*> wake_components_;  // wake()'s copies of the lists it walks
+    std::vector<GameObject*> wake_children_;
     std::vector<std::pair<std::type_index, void*>> services_;
     std::vector<std::shared_ptr<void>> owned_services_;
     std::vector<SystemEntry> systems_[static_cast<int>(Phase::count)];

@@ -11,7 +11,12 @@ namespace game {
 void LoadGame::awake() {
     auto& p = prefs(world());
     if (!p.has_key(keys::LoadGame)) p.set_int(keys::LoadGame, 1);
-    ismenu = world().find_object_of_type<isMenu>();
+    // Only a menu scene holds the marker: look among the markers there are before walking every
+    // object of the world (the city's 15,000) for the first one in the scene tree.
+    bool marker = false;
+    for (engine::Component* c : world().components_of<isMenu>())
+        if (!c->destroyed() && c->enabled() && c->game_object().active_in_hierarchy()) marker = true;
+    ismenu = marker ? world().find_object_of_type<isMenu>() : nullptr;
     if (ismenu) return;
     levelIndex = p.get_int(keys::LoadGame);
     // Adding the loader's own scene would add another loader, and so on without end.

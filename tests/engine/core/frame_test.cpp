@@ -34,6 +34,18 @@ class Stepper : public Component {
 
 class Idle : public Component {};
 
+// Its awake step adds a component to its own object and shows another object, which wakes there
+// and then, inside the batch being woken.
+class Shower : public Component {
+  public:
+    ObjectRef target;
+    void awake() {
+        trace.push_back("shower.awake");
+        game_object().add_component<Stepper>();
+        if (GameObject* t = target.get()) t->set_active(true);
+    }
+};
+
 class PhaseRecorder : public System {
   public:
     void run(World&, Phase p) override { trace.push_back("phase" + std::to_string(static_cast<int>(p))); }
@@ -42,6 +54,7 @@ class PhaseRecorder : public System {
 void register_types() {
     register_component<Stepper>("test_stepper").HC_FIELD(tag).HC_OP(Mark);
     register_component<Idle>("test_idle");
+    register_component<Shower>("test_shower");
 }
 
 class FrameOrder : public ::testing::Test {
@@ -97,6 +110,26 @@ TEST_F(FrameOrder, CreationOfABatchPrecedesAnyEnableAndStart) {
     EXPECT_EQ(trace,
               (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.after_animation",
                                         "b.after_animation", "a.late", "b.late"}));
+}
+
+TEST_F(FrameOrder, AwakeStepsThatWakeOthersWakeEveryComponentOnce) {
+    World w;
+    GameObject* hidden = w.create_object("H");
+    hidden->set_active(false);
+    hidden->add_component<Stepper>()->tag = "h";
+    w.create_object("C", persistent_scene, hidden)->add_component<Stepper>()->tag = "hc";
+    GameObject* a = w.create_object("A", 1, nullptr, false);
+    a->add_component<Shower>()->target = hidden;
+    a->add_component<Stepper>()->tag = "a";
+    w.create_object("K", 1, a, false)->add_component<Stepper>()->tag = "k";
+    GameObject* b = w.create_object("B", 1, nullptr, false);
+    b->add_component<Stepper>()->tag = "b";
+    trace.clear();
+    w.activate({a, b});
+    EXPECT_EQ(trace, (std::vector<std::string>{"shower.awake", "s.awake", "s.enable", "h.awake", "hc.awake",
+                                               "h.enable", "hc.enable", "a.awake", "k.awake", "b.awake",
+                                               "a.enable", "k.enable", "b.enable"}));
+    EXPECT_EQ(a->components().size(), 3u);
 }
 
 TEST_F(FrameOrder, InactiveObjectsWakeWhenShown) {

@@ -3,10 +3,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "physics_test_util.hpp"
+#include "tests/support/counted_new.hpp"
 
 // Counts heap allocations, Bullet's own included, so a test can show that a query makes none.
 namespace {
@@ -21,38 +21,8 @@ void counted_free(void* p) {
 // Installed before main, so every Bullet block is freed by the allocator that made it.
 const bool bullet_counted = (btAlignedAllocSetCustom(counted_alloc, counted_free), true);
 }  // namespace
-void* operator new(std::size_t n) {
+void test_support::on_allocation() {
     ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
 }
 
 namespace engine::physics {

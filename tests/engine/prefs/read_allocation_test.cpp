@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/prefs/prefs.hpp"
 #include "tests/engine/prefs/test_files.hpp"
+#include "tests/support/counted_new.hpp"
 
 // Counts heap allocations made while `counting` is set; the whole test program uses this allocator.
 namespace {
@@ -12,16 +10,8 @@ bool counting = false;
 int allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t n) {
+void test_support::on_allocation() {
     if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
 }
 
 namespace {

@@ -301,26 +301,20 @@ def enemy(base_objs, kind, name, path, position, rotation_y=180):
 # Cut scenes
 
 LETTER_PAUSE = 0.03  # the dialogue box's pause after each letter
-SLOWEST_FPS = 15  # the lowest frame rate the cut scenes' lines are spaced for
-READ_SECONDS = 1.5  # a whole line stays up at least this long before the next one starts
-
-
-def letter_seconds():
-    """The longest a letter takes to type at any frame rate from SLOWEST_FPS up: the box waits
-    its pause after each letter, and a wait ends on the first frame that reaches it, so a letter
-    takes at least one frame."""
-    return max(math.ceil(LETTER_PAUSE * fps - 1e-9) / fps for fps in range(SLOWEST_FPS, 241))
+READ_PACE = 1 / 15  # seconds a line is given per letter to be read, over twice its typing time
+READ_SECONDS = 1.5  # and this long on top
 
 
 def line_slots(texts, first=0.5):
     """Start times for typed lines shown one after another in one box, and the moment the last
     one has been read. A line started while the one before still types would interleave the
-    letters of both, so each waits until the one before is typed, even at the slowest frame
-    rate, and has stood whole for READ_SECONDS; 3.5 s at least."""
+    letters of both; the box types the letters that come due in a long frame together, so a line
+    types in its letters' pauses at any frame rate, well within the time it is given to be read:
+    READ_PACE a letter and READ_SECONDS more, 3.5 s at least."""
     starts, t = [], first
     for text in texts:
         starts.append(t)
-        t += max(3.5, READ_SECONDS + len(text.encode("utf-16-le")) // 2 * letter_seconds())
+        t += max(3.5, READ_SECONDS + len(text.encode("utf-16-le")) // 2 * READ_PACE)
     return starts, t
 
 

@@ -1,7 +1,7 @@
 // The shipped levels' cut scenes type their lines one after another into one dialogue box. A line
-// started while the one before still types interleaves the letters of both, and typing takes at
-// least a frame a letter, so the spacing must hold at a slow frame rate too. Each level's opening
-// and ending are played at 60 and at 15 frames a second: every frame the box shows the start of
+// started while the one before still types interleaves the letters of both, so the spacing must
+// hold at a slow frame rate too, where a frame lasts several letters' pauses. Each level's opening
+// and ending are played at 60, 15 and 8 frames a second: every frame the box shows the start of
 // one line, never a mix; every line is shown whole, and stays whole long enough to be read.
 #include <gtest/gtest.h>
 
@@ -111,9 +111,11 @@ TEST_P(CutSceneDialogue, LinesFollowOneAnotherWholeAndReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, CutSceneDialogue,
-                         testing::Values(Case{1, 60}, Case{1, 15}, Case{2, 60}, Case{2, 15}, Case{3, 60},
-                                         Case{3, 15}, Case{4, 60}, Case{4, 15}, Case{5, 60}, Case{5, 15},
-                                         Case{6, 60}, Case{6, 15}, Case{7, 60}, Case{7, 15}),
+                         testing::Values(Case{1, 60}, Case{1, 15}, Case{1, 8}, Case{2, 60}, Case{2, 15},
+                                         Case{2, 8}, Case{3, 60}, Case{3, 15}, Case{3, 8}, Case{4, 60},
+                                         Case{4, 15}, Case{4, 8}, Case{5, 60}, Case{5, 15}, Case{5, 8},
+                                         Case{6, 60}, Case{6, 15}, Case{6, 8}, Case{7, 60}, Case{7, 15},
+                                         Case{7, 8}),
                          case_name);
 
 }  // namespace

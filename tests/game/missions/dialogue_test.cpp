@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/arg.hpp"
@@ -43,6 +44,39 @@ TEST(TypeMessage, AnimationEventTypesTheRecordOfItsIntegerParameter) {
     op->call(*box->get_component(*type), engine::Arg::from_event(e));
     EXPECT_EQ(text("/Box/Message"), "XY");
     EXPECT_EQ(w.log().count_containing("TypeMessage has no dialogue 7"), 1u);
+}
+
+// A letter is due a pause (0.125 s here) after the one before, whatever the frame rate: a frame that
+// lasts several pauses types every letter that has come due, so a line never types slower than its
+// pause says. A frame as long as the pause types one letter.
+TEST(TypeMessage, SlowFramesTypeEveryLetterThatIsDue) {
+    struct Case {
+        double dt;
+        const char* after[3];  // the line after one, two and three frames
+    };
+    const Case cases[] = {
+        {0.125, {"ab", "abc", "abcd"}},
+        {0.3, {"abc", "abcd", "abcd"}},
+        {0.2, {"ab", "abcd", "abcd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        app::Runtime rt(test_support::headless_game(fixture(), c.dt));
+        ASSERT_TRUE(rt.load_first_scene("Dialogue"));
+        rt.step();
+        engine::World& w = rt.world();
+        const engine::text_label* line = w.find("/Box/Message")->get_component<engine::text_label>();
+        const engine::TypeInfo* type = engine::Registry::instance().find("TypeMessage");
+        ASSERT_NE(type, nullptr);
+        const engine::OperationInfo* op = type->find_operation("typeMsg", engine::ArgKind::int_);
+        ASSERT_NE(op, nullptr);
+        op->call(*w.find("/Box")->get_component(*type), engine::Arg::from_int(0));
+        EXPECT_EQ(line->text, "a");
+        for (const char* expected : c.after) {
+            rt.step();
+            EXPECT_EQ(line->text, expected);
+        }
+    }
 }
 
 }  // namespace

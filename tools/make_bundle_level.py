@@ -49,6 +49,8 @@ PLAN = {
         ("HERO", "hero", "Nobody blows up my harbour."),
     ],
     "ending": [("RADIO", "radio", "Charge defused, smugglers gone. The harbour is safe.")],
+    # No traffic on the quay: the ending's actors stand where the hero started.
+    "ending_at_start": True,
 }
 
 

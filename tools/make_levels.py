@@ -501,6 +501,28 @@ def look(at, target):
     return [round(pitch, 2), round(yaw, 2), 0]
 
 
+STREET_PITCH = 42  # the city's blocks, centre to centre; its streets run midway between them
+SIDEWALK_TOP = 0.15
+
+
+def ending_stage(plan):
+    """Where the ending's actors stand (x, ground height, z) and which way the street is from them (+1 or -1 on
+    x; 0 when they stand at the hero's start). The city's streets are full of traffic that drives
+    through anyone standing in its lanes, so in the city the ending plays on the sidewalk along the
+    street the hero starts in: beside his start, a metre from the kerb, off the block's corners
+    (their lamps) and the crossings."""
+    hx, _, hz = plan["hero"][0]
+    if plan.get("ending_at_start"):
+        return hx, 0, hz, 0
+    half = STREET_PITCH / 2
+    street = round((hx - half) / STREET_PITCH) * STREET_PITCH + half
+    side = 1 if hx >= street else -1
+    x = street + side * 7.0  # the kerb is 6 m from the street's middle
+    block = round(hz / STREET_PITCH) * STREET_PITCH
+    z = min(max(hz, block - 9.0), block + 9.0)
+    return x, SIDEWALK_TOP, z, -side
+
+
 def boss_hand_over(base_objs, plan, objs, gameplay, wave_objs, line_index):
     """The boss's jump: DURAROZOD_jump watches him; below his threshold the play world, HUD, hero
     and hero camera go and /BossJump plays his leap up the street, with his line typed in the
@@ -819,7 +841,7 @@ def build_level(base_objs, number, plan, last):
 
     # Cut-scene objects: the camera and the actors that play in front of it. The opening shows
     # the first wave's men (the play world is hidden then) taunting the hero; the ending shows a
-    # double of the hero at his starting place over the last of the gang as he falls.
+    # double of the hero over the last of the gang as he falls, on the sidewalk by his start.
     hx, _, hz = plan["hero"][0]
     facing = 1 if plan["hero"][1] == 0 else -1
     first = plan["waves"][0][0][1]
@@ -839,10 +861,11 @@ def build_level(base_objs, number, plan, last):
         at = [pos[0], 0, pos[2] + (3 * facing if kind == "boss" else 0)]
         child(actors, "Opening")["children"].append(actor(base_objs, kind, name, at, toward_hero))
         open_actors.append((1.0 + 1.3 * i, "/CutScenes/Actors/Opening/" + name, ACTOR_TAUNT[kind]))
-    child(actors, "Ending")["children"].append(actor(base_objs, "hero", "Hero", [hx, 0.05, hz], plan["hero"][1]))
+    ex, ey, ez, kerb = ending_stage(plan)
+    child(actors, "Ending")["children"].append(actor(base_objs, "hero", "Hero", [ex, ey + 0.05, ez], plan["hero"][1]))
     last_kind = next((k for k, _ in plan["waves"][-1] if k in ACTOR_FALL_KINDS), "thug")
     child(actors, "Ending")["children"].append(
-        actor(base_objs, last_kind, "Fallen", [hx, 0, hz + 2.2 * facing], toward_hero))
+        actor(base_objs, last_kind, "Fallen", [ex, ey, ez + 2.2 * facing], toward_hero))
     end_actors = [(0.2, "/CutScenes/Actors/Ending/Fallen", "Death"),
                   (1.0, "/CutScenes/Actors/Ending/Hero", "Roar")]
 
@@ -860,11 +883,17 @@ def build_level(base_objs, number, plan, last):
     opening = timeline(open_len, open_keys, open_lines, to_play, open_actors)
     end_starts, end_read = line_slots([line for _, _, line in plan["ending"]])
     end_len = end_read + 1.5
-    # The ending looks at the hero's double over the fallen man, from close in front, rising.
-    # (aimed low, so the two stand above the dialogue box).
-    focus = [hx, 0.2, hz + 1.1 * facing]
-    near_at = [hx + 3.5, 2.0, hz + 4.5 * facing]
-    far_at = [hx + 5, 4.5, hz + 7.5 * facing]
+    # The ending looks at the hero's double over the fallen man, from close in front, rising
+    # (aimed low, so the two stand above the dialogue box). On a sidewalk the camera stands over
+    # the kerb, so that no car passes between it and them.
+    if kerb:
+        focus = [ex, ey, ez + 2.0 * facing]
+        near_at = [ex + 1.2 * kerb, 2.6, ez + 6.5 * facing]
+        far_at = [ex + 1.6 * kerb, 5.0, ez + 9.5 * facing]
+    else:
+        focus = [ex, ey + 0.2, ez + 1.1 * facing]
+        near_at = [ex + 3.5, 2.0, ez + 4.5 * facing]
+        far_at = [ex + 5, 4.5, ez + 7.5 * facing]
     end_keys = [(0, near_at, look(near_at, focus)), (end_len, far_at, look(far_at, focus))]
     end_lines = [(t, n_open + i) for i, t in enumerate(end_starts)]
     ending = timeline(end_len, end_keys, end_lines, end_bindings, end_actors, hide_canvas_at=end_len - 0.1)

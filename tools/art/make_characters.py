@@ -210,7 +210,7 @@ def build(kind, bones, look):
         body.box(look["hands"], (p[0], p[1] - 0.05, p[2] + 0.005), (s["arm"] * 1.3, s["arm"] * 1.5, s["arm"] * 1.6),
                  {hand: 1.0}, taper=0.9)
         # Legs from the hip socket.
-        body.limb(bottom, ul, ll, s["leg"], s["leg"] * 0.8, blend_top={ul: 0.8, "Hips": 0.2})
+        body.limb(look.get("thigh", bottom), ul, ll, s["leg"], s["leg"] * 0.8, blend_top={ul: 0.8, "Hips": 0.2})
         body.limb(look["shin"], ll, foot, s["leg"] * 0.8, s["leg"] * 0.62)
         p = body.at(foot)
         body.box(feet, (p[0], p[1] - 0.05, p[2] + 0.03), (s["leg"] * 1.25, 0.1, 0.2), {foot: 1.0}, taper=0.9)
@@ -299,7 +299,10 @@ def crook_extra(body, s):
 # Each kind: its template (whose rest pose the body is bound to), and its look. "replaces" names the
 # rigid headgear of the template that the body's own headgear stands in for.
 KINDS = {
-    "hero": {"template": "Hero", "top": "hero_suit", "bottom": "hero_red", "skin": "hero_skin", "feet": "hero_red",
+    # Red trunks, belt, boots and gloves on a blue suit: he reads the same from the front as from
+    # behind, where the cape hides all but his shins and boots.
+    "hero": {"template": "Hero", "top": "hero_suit", "bottom": "hero_red", "thigh": "hero_suit", "skin": "hero_skin",
+             "feet": "hero_red",
              "sleeve": "hero_suit", "forearm": "hero_suit", "hands": "hero_red", "shin": "hero_suit",
              "build": {"hip": (0.17, 0.12), "waist": (0.17, 0.11), "chest": (0.25, 0.15), "shoulder": (0.28, 0.14),
                        "neck": 0.06, "head": 0.11, "arm": 0.07, "leg": 0.09},

@@ -75,6 +75,27 @@ def control(path):
     cv.save(path)
 
 
+def joystick(path):
+    """The move stick's pad: a faint disc in a ring, a knob at its middle and an arrow each way, so
+    the place for the thumb reads as a stick."""
+    s = 128
+    cv = Canvas(s, s)
+    c = s / 2
+    cv.fill(circle(c, c, c - 2), (0, 0, s, s), (0.05, 0.07, 0.13, 0.32))
+    cv.fill(ring(circle(c, c, c - 3.5), 2.5), (0, 0, s, s), (1, 1, 1, 0.6))
+    for k in range(4):
+        a = k * math.pi / 2
+        ux, uy = math.cos(a), math.sin(a)
+        vx, vy = -uy, ux
+        tip, base, half = c - 12, c - 24, 8
+        arrow = polygon([(c + ux * tip, c + uy * tip), (c + ux * base + vx * half, c + uy * base + vy * half),
+                         (c + ux * base - vx * half, c + uy * base - vy * half)])
+        cv.fill(arrow, (0, 0, s, s), (1, 1, 1, 0.55))
+    cv.fill(circle(c, c, 22), (0, 0, s, s), vertical_gradient((1, 1, 1, 0.42), (0.75, 0.78, 0.86, 0.3), c - 22, c + 22))
+    cv.fill(ring(circle(c, c, 22), 2.5), (0, 0, s, s), (1, 1, 1, 0.8))
+    cv.save(path)
+
+
 def panel(path):
     s, radius = 96, 26
     cv = Canvas(s, s)
@@ -476,6 +497,7 @@ def jobs():
     out = {
         "ui/button": button,
         "ui/control": control,
+        "ui/joystick": joystick,
         "ui/panel": panel,
         "ui/bar": bar,
         "cash": cash,

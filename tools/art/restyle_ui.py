@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Dresses the UI of the game's scenes in the generated art (tools/art/make_ui_art.py): bordered
-button and panel sprites, the menu's background picture and title logo, level cards, lock and
-control sprites. It only adds or replaces looks (sprites, borders, colours), never behaviour, and
-running it again changes nothing, so it can follow any later edit of the scenes.
+button and panel sprites, the menu's background picture and title logo, level cards, lock,
+control and stick-pad sprites. It only adds or replaces looks (sprites, borders, colours), never
+behaviour, and running it again changes nothing, so it can follow any later edit of the scenes.
 
     python3 tools/art/restyle_ui.py [SCENE.json ...]      (default: every scene under content/scenes)
 """
@@ -18,6 +18,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 BUTTON = {"asset": "sprites/ui/button"}
 PANEL = {"asset": "sprites/ui/panel"}
 CONTROL = {"asset": "sprites/ui/control"}
+JOYSTICK = {"asset": "sprites/ui/joystick"}
 BUTTON_BORDER = [22, 22, 22, 22]
 PANEL_BORDER = [30, 30, 30, 30]
 
@@ -191,6 +192,11 @@ def visit(o, path, in_canvas):
         elif name == "ProgressLock" and img is not None and not img.get("sprite"):
             img["sprite"] = {"asset": "sprites/lock"}
             style["color"] = [1, 1, 1, 1]
+        elif (comp(o, "virtual_stick") or {}).get("stick") == "move" and img is not None \
+                and (not img.get("sprite") or img.get("sprite") == JOYSTICK):
+            # The move stick's touch area shows a stick pad, not a bare pale square.
+            img["sprite"] = JOYSTICK
+            ensure(o, "image_style", after="image")["color"] = [1, 1, 1, 0.9]
         elif comp(o, "virtual_button") or (comp(o, "button") and ("/Controls/" in here or is_control_size(o))):
             style_control(o)
         elif comp(o, "button") and img is not None:

@@ -1,5 +1,8 @@
 #include "game/session/gamecontroller.hpp"
 
+#include <string>
+
+#include "engine/core/log.hpp"
 #include "engine/core/registrar.hpp"
 #include "game/common/objects.hpp"
 #include "game/common/saturating.hpp"
@@ -145,6 +148,7 @@ engine::Routine gamecontroller::GAMEOVERCALL() {
     set_shown(gameoverPanel, true);
     world().time().set_time_scale(0);
     pause_source(BGM);
+    world().log().info("level " + std::to_string(current_level()) + ": game over");
 }
 
 void gamecontroller::GameOverbutton(int button) {
@@ -168,6 +172,8 @@ void gamecontroller::LevelClear() {
     p.set_int(keys::cash, saturating_add(p.get_int(keys::cash), coins));
     world().time().set_time_scale(0);
     pause_source(BGM);
+    // The mission's result in the log: what a replay's check and a reader of the log look for.
+    world().log().info("level " + std::to_string(n - 1) + ": mission complete");
 }
 
 engine::Routine gamecontroller::LevelThree() {

@@ -43,6 +43,7 @@ const char* usage =
     "                          print frame time, CPU time, draw calls and peak memory at the end\n"
     "  --describe [TYPE]       list the component types, or one type's fields and operations\n"
     "  --quiet                 do not print the log in headless mode\n"
+    "  --print-log             print the log (headless, and with --verify)\n"
     "  --autopilot             the game plays itself from the main menu, levels 1 to 6 in order\n"
     "                          (headless or in the window); exit 0 when every level is won\n"
     "  --level N|A-B           with --autopilot: play only level N, or levels A to B in order (chosen\n"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
 #endif
     app::RuntimeOptions opt;
     opt.data_dir = app::default_data_dir();
-    bool headless = false, quiet = false, frames_set = false;
+    bool headless = false, quiet = false, frames_set = false, print_log = false;
     long long frames = 600;
     std::string scenario_file, first_scene = "0", screenshot, value;
     bool describe_mode = false, autopilot = false;
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
             quiet = true;
         } else if (a == "--print-log") {
             quiet = false;
+            print_log = true;
         } else if (a == "--autopilot") {
             autopilot = true;
         } else if (a == "--cheats") {
@@ -236,7 +238,8 @@ int main(int argc, char** argv) {
         ro.content_dir = opt.content_dir;
         ro.verify = verify;
         ro.window = !verify && !headless && app::window_available();
-        ro.echo_log = headless && !quiet && !verify;
+        // Verifying prints only its verdict, unless the log is asked for (to read the game's result).
+        ro.echo_log = verify ? print_log : headless && !quiet;
         return app::run_replay(replay_file, ro, std::cout, std::cerr);
     }
     if (!record_file.empty() && !scenario_file.empty()) {

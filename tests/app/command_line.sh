@@ -7,21 +7,10 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 failures=0
 
-# check NAME EXPECTED_EXIT PATTERN_IN_OUTPUT ARGS...  (PATTERN is an extended regex; "-" for none)
-check() {
-    local name=$1 want=$2 pattern=$3
-    shift 3
-    local out
-    out=$(cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --data-dir "$data/d" "$@" 2>&1)
-    local got=$?
-    if [ "$got" != "$want" ]; then
-        echo "FAIL $name: exit $got, expected $want"; echo "$out" | head -5; failures=$((failures + 1)); return
-    fi
-    if [ "$pattern" != "-" ] && ! grep -Eq -- "$pattern" <<<"$out"; then
-        echo "FAIL $name: output lacks /$pattern/"; echo "$out" | head -5; failures=$((failures + 1)); return
-    fi
-    echo "ok   $name"
-}
+# Every case runs in the temporary folder with its data folder there (cli_check.sh).
+check_dir=$data
+check_args=(--data-dir "$data/d")
+source "$(dirname "$0")/cli_check.sh"
 
 check frames-negative 2 'frames' --headless --frames -5
 check frames-text 2 'frames' --headless --frames abc

@@ -9,21 +9,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# check NAME EXPECTED_EXIT PATTERN_IN_OUTPUT ARGS...  (PATTERN is an extended regex; "-" for none)
-check() {
-    local name=$1 want=$2 pattern=$3
-    shift 3
-    local out
-    out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$bin" "$@" 2>&1)
-    local got=$?
-    if [ "$got" != "$want" ]; then
-        echo "FAIL $name: exit $got, expected $want"; echo "$out" | head -5; failures=$((failures + 1)); return
-    fi
-    if [ "$pattern" != "-" ] && ! grep -Eq -- "$pattern" <<<"$out"; then
-        echo "FAIL $name: output lacks /$pattern/"; echo "$out" | head -5; failures=$((failures + 1)); return
-    fi
-    echo "ok   $name"
-}
+# Every case runs in the temporary folder (cli_check.sh); recording cases name their data folder.
+check_dir=$work
+check_args=()
+source "$(dirname "$0")/cli_check.sh"
 
 rec=$work/menu.replay
 # The menu, then level 1 started as the player starts it: the city and the level load.
@@ -35,6 +24,11 @@ export XDG_DATA_HOME=$work/xdg
 check verify 0 'replay verified: 200 frames' --verify "$rec"
 if [ -e "$work/xdg" ]; then echo "FAIL verify-writes-nothing: $work/xdg was made"; failures=$((failures + 1)); fi
 check replay-headless 0 'replay played: 200 frames' --headless --quiet --replay "$rec"
+# Verifying prints its verdict alone; with --print-log the replayed game's log comes first.
+check verify-print-log 0 'scene "Level1" loaded \(additive\)' --verify "$rec" --print-log
+if env -u DISPLAY "$bin" --verify "$rec" 2>&1 | grep -q 'loaded'; then
+    echo "FAIL verify-quiet: --verify printed the log"; failures=$((failures + 1))
+fi
 
 # Frames missing: the replay ends short of the recorded run.
 awk '/^f /{n++} !(/^f / && n>190)' "$rec" > "$work/short.replay"

@@ -650,6 +650,9 @@ def build_level(base_objs, number, plan, last):
     # The brutes' eyes look for the hero's layer; his pick-up ray finds props and crooks.
     hero["layer"] = HERO_LAYER
     component(hero, "ObjectThrow")["mask"] = 1 | (1 << CROOK_LAYER)
+    # The enemies' fists, feet and bullets (colliders tagged "EnemyHit") hurt him, as in the enemy
+    # yard: without it no thug or gunman could beat him and the game-over panel never came up.
+    hero["components"].append({"type": "GetDamagePlayer", "damage": 5})
     component(session, "gamecontroller")["coins"] = plan["coins"]
 
     # The level's clock starts when play does, at the end of the opening cut scene.

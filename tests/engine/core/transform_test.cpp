@@ -6,26 +6,15 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "tests/engine/core/transform_checks.hpp"
 
 using namespace engine;
 
 namespace {
 
-class CountingWatcher : public TransformWatcher {
-  public:
-    void transform_changed(GameObject& object) override { ++calls[&object]; }
-    std::map<const GameObject*, int> calls;
-};
-
-void expect_near(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
-void expect_same_rotation(Quat a, Quat b) {
-    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
-}
+using transform_checks::CountingWatcher;
+using transform_checks::expect_near;
+using transform_checks::expect_same_rotation;
 
 // A root turned and moved, and a chain of `length` objects below it, each offset and turned.
 std::vector<GameObject*> chain(World& w, int length) {

@@ -89,6 +89,19 @@ struct Scenes : ::testing::Test {
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.step(1.0 / 60);
     }
+    // Scene A as made: its probe read, its references resolved, woken once.
+    void expect_scene_a_made() {
+        GameObject* root = world.find("/Root");
+        ASSERT_NE(root, nullptr);
+        Probe* p = root->get_component<Probe>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->value, 3);
+        EXPECT_EQ(p->other.get(), world.find("/Root/Child"));
+        ASSERT_NE(p->label.get(), nullptr);
+        EXPECT_EQ(p->label->text, "hi");
+        EXPECT_EQ(p->list.size(), 2u);
+        EXPECT_EQ(p->awakes, 1);
+    }
 };
 
 TEST_F(Scenes, ImmediateLoadHappensAtTheEndOfTheFrameWithReferencesResolved) {
@@ -256,15 +269,7 @@ TEST_F(Scenes, ObjectsMadeOverSeveralFramesGoLiveTogether) {
     op = scenes->load_async("A");
     for (int i = 0; i < 40 && !op->is_done(); ++i) frames(1);
     ASSERT_TRUE(op->is_done());
-    GameObject* root = world.find("/Root");
-    ASSERT_NE(root, nullptr);
-    Probe* p = root->get_component<Probe>();
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->value, 3);
-    EXPECT_EQ(p->other.get(), world.find("/Root/Child"));
-    ASSERT_NE(p->label.get(), nullptr);
-    EXPECT_EQ(p->list.size(), 2u);
-    EXPECT_EQ(p->awakes, 1);
+    expect_scene_a_made();
 }
 
 // A window's budget: the file parsed on a worker, checking and making by time, the scene live in a
@@ -290,16 +295,7 @@ TEST_F(Scenes, AWindowsBudgetMakesTheSameScenes) {
     EXPECT_EQ(world.find("/Root"), nullptr);
     EXPECT_NE(world.find("/InB"), nullptr);
     load("A", LoadMode::additive);
-    GameObject* root = world.find("/Root");
-    ASSERT_NE(root, nullptr);
-    Probe* p = root->get_component<Probe>();
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->value, 3);
-    EXPECT_EQ(p->other.get(), world.find("/Root/Child"));
-    ASSERT_NE(p->label.get(), nullptr);
-    EXPECT_EQ(p->label->text, "hi");
-    EXPECT_EQ(p->list.size(), 2u);
-    EXPECT_EQ(p->awakes, 1);
+    expect_scene_a_made();
     EXPECT_NE(world.find("/InB"), nullptr);
     EXPECT_EQ(scenes->scenes().size(), 2u);
 }

@@ -6,8 +6,8 @@
 #   bench/check.sh                 # everything
 #   bench/check.sh storage prefs   # only the benches whose names contain these words
 #
-# Each bench prints lines "GOAL|measure|value|goal|met"; benches repeat their runs and the median
-# counts. HC_BENCH_REPS sets the repetitions (default 3). Times are CPU time unless the goal says
+# Each bench prints lines "GOAL|measure|value|goal|met[|why not]"; benches repeat their runs and the
+# median counts. HC_BENCH_REPS sets the repetitions (default 3). Times are CPU time unless the goal says
 # wall time (frame rates, durable writes).
 set -u
 cd "$(dirname "$0")/.."
@@ -73,8 +73,8 @@ if selected game-render; then
   printf '%s\n' "$out" | grep '^INFO|' | cut -d'|' -f2- >&2
 fi
 
-grep -q '|MISSED$' "$rows" && failed=1
+grep -Eq '\|MISSED(\||$)' "$rows" && failed=1
 awk -F'|' 'BEGIN { printf "%-58s %16s %16s  %s\n", "measure", "value", "goal", "met"
                    printf "%-58s %16s %16s  %s\n", "-------", "-----", "----", "---" }
-           { printf "%-58s %16s %16s  %s\n", $2, $3, $4, $5 }' "$rows"
+           { printf "%-58s %16s %16s  %s%s\n", $2, $3, $4, $5, (NF > 5 ? " (" $6 ")" : "") }' "$rows"
 exit $failed

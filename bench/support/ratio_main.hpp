@@ -7,6 +7,9 @@
 // (or per item). At the end every goal prints one line "GOAL|measure|value|goal|met" and the
 // program exits 1 when a goal was missed or its runs are missing (bench/check.sh gathers them).
 //
+// A run that measured the wrong thing (a game that stopped playing while it was timed) says so with
+// hc_bench::mark_invalid: its goals are then missed, the reason printed beside them.
+//
 // Use HC_BENCH_MAIN() instead of BENCHMARK_MAIN().
 #include <benchmark/benchmark.h>
 
@@ -37,6 +40,17 @@ inline std::vector<Goal>& goals() {
 inline int add_goal(Goal g) {
     goals().push_back(std::move(g));
     return 0;
+}
+
+// Runs (by name) whose figures do not count, each with the first reason given. Any repetition
+// marking it spoils the run: a median of repetitions must not hide one that went wrong.
+inline std::map<std::string, std::string>& invalid_runs() {
+    static std::map<std::string, std::string> runs;
+    return runs;
+}
+
+inline void mark_invalid(const std::string& run, const std::string& reason) {
+    invalid_runs().emplace(run, reason);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -116,11 +130,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     if (y > 0) value = x / y;
                 }
             }
-            // A goal whose runs did not run (filtered out or failed) is not met.
-            const bool met = value >= 0 && (g.at_least ? value >= g.limit : value <= g.limit);
+            // A goal whose runs did not run (filtered out or failed) is not met, nor one whose run
+            // measured the wrong thing.
+            std::string why;
+            for (const std::string* run : {&g.run, &g.baseline}) {
+                auto bad = invalid_runs().find(*run);
+                if (why.empty() && !run->empty() && bad != invalid_runs().end()) why = bad->second;
+            }
+            const bool met = why.empty() && value >= 0 && (g.at_least ? value >= g.limit : value <= g.limit);
             if (!met) all_met_ = false;
-            std::printf("GOAL|%s|%.3f %s|%s %.3g %s|%s\n", g.measure.c_str(), value, g.unit.c_str(),
-                        g.at_least ? ">=" : "<=", g.limit, g.unit.c_str(), met ? "met" : "MISSED");
+            std::printf("GOAL|%s|%.3f %s|%s %.3g %s|%s%s%s\n", g.measure.c_str(), value, g.unit.c_str(),
+                        g.at_least ? ">=" : "<=", g.limit, g.unit.c_str(), met ? "met" : "MISSED",
+                        why.empty() ? "" : "|", why.c_str());
         }
     }
 

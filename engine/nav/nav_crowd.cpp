@@ -83,6 +83,14 @@ struct NavCrowd::Agent {
     mutable dtPolyRef path_end_poly = 0;
     mutable float path_target[3] = {0, 0, 0};
     mutable int path_cursor = 0;
+    // While the crowd is still planning: the polygons of the path measured for it, kept while the
+    // target stays and the agent stands on them, so each frame of the wait walks the same route on
+    // from where the agent is instead of searching the mesh again.
+    mutable std::vector<dtPolyRef> plan_polys;
+    mutable dtPolyRef plan_target_ref = 0;
+    mutable float plan_target[3] = {0, 0, 0};
+    mutable float plan_end[3] = {0, 0, 0};
+    mutable int plan_cursor = 0;
 };
 
 namespace {
@@ -170,6 +178,7 @@ void NavCrowd::seat(Agent& a) {
     a.position = to_vec3(point);
     a.velocity = glm::vec3(0.0f);
     a.remaining_tick = ~0ull;
+    a.plan_polys.clear();  // its polygons may belong to another mesh
 }
 
 void NavCrowd::unseat(Agent& a) {
@@ -232,6 +241,8 @@ NavAgentId NavCrowd::add_agent(glm::vec3 position, const NavAgentParams& params)
     a.alive = true;
     a.params = params;
     a.position = position;
+    // Room for a plan measured while the crowd plans, so that first wait allocates nothing.
+    a.plan_polys.reserve(path_cache_corners);
     ++live_;
     if (params.radius > settings_.max_agent_radius) {
         settings_.max_agent_radius = params.radius;
@@ -427,7 +438,6 @@ float NavCrowd::remaining_distance(NavAgentId id) const {
     const dtCrowdAgent* ag = state_->crowd->getAgent(a->slot);
     std::vector<float>& corners = m.corner_scratch;
     int ncorners = 0;
-    float end[3];
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
         const dtPathCorridor& c = ag->corridor;
         if (ag->ncorners > 0) {
@@ -463,15 +473,28 @@ float NavCrowd::remaining_distance(NavAgentId id) const {
         a->path_cursor = 0;
     } else if (is_planning(ag->targetState) && ag->corridor.getPathCount() > 0) {
         // Not planned by the crowd yet: measure the path it is about to take.
-        int npolys = 0;
-        m.query->findPath(ag->corridor.getFirstPoly(), ag->targetRef, ag->npos, ag->targetPos, &m.filter,
-                          m.path_scratch.data(), &npolys, nav_max_path_polys);
-        if (npolys > 0) {
-            dtVcopy(end, ag->targetPos);
-            if (m.path_scratch[npolys - 1] != ag->targetRef)
-                m.query->closestPointOnPoly(m.path_scratch[npolys - 1], ag->targetPos, end, nullptr);
-            ncorners = m.straight_path(ag->npos, end, m.path_scratch.data(), npolys, corners);
+        const dtPolyRef first = ag->corridor.getFirstPoly();
+        const int count = static_cast<int>(a->plan_polys.size());
+        int from = -1;
+        if (count > 0 && a->plan_target_ref == ag->targetRef && same_point(a->plan_target, ag->targetPos))
+            for (int k = a->plan_cursor; k < count && from < 0; ++k)
+                if (a->plan_polys[k] == first) from = k;
+        if (from < 0) {
+            int npolys = 0;
+            m.query->findPath(first, ag->targetRef, ag->npos, ag->targetPos, &m.filter, m.path_scratch.data(),
+                              &npolys, nav_max_path_polys);
+            a->plan_polys.assign(m.path_scratch.begin(), m.path_scratch.begin() + npolys);
+            a->plan_target_ref = ag->targetRef;
+            dtVcopy(a->plan_target, ag->targetPos);
+            dtVcopy(a->plan_end, ag->targetPos);
+            if (npolys > 0 && a->plan_polys[npolys - 1] != ag->targetRef)
+                m.query->closestPointOnPoly(a->plan_polys[npolys - 1], ag->targetPos, a->plan_end, nullptr);
+            from = 0;
         }
+        a->plan_cursor = from;
+        const int npolys = static_cast<int>(a->plan_polys.size()) - from;
+        if (npolys > 0)
+            ncorners = m.straight_path(ag->npos, a->plan_end, a->plan_polys.data() + from, npolys, corners);
     }
     float length = 0.0f;
     for (int i = 1; i < ncorners; ++i) length += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);

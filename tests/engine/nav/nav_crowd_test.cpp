@@ -424,3 +424,71 @@ TEST(NavCrowd, ZeroTimeStepMovesNothing) {
     for (int i = 0; i < 30; ++i) crowd.update(0.0f);
     EXPECT_EQ(crowd.position(agent), at);
 }
+
+namespace {
+
+// Streets between square blocks: long paths whose planning the crowd spreads over several frames
+// when many agents ask at once. `closed` blocks the street crossing at that block corner too.
+NavGeometry grid_city(int blocks, bool closed_middle = false) {
+    constexpr float pitch = 20.0f, side = 14.0f;
+    NavGeometry g;
+    g.add_floor(0, 0, blocks * pitch, blocks * pitch);
+    for (int x = 0; x < blocks; ++x)
+        for (int z = 0; z < blocks; ++z)
+            g.add_obstacle({{x * pitch + pitch * 0.5f + 3.0f, 5.0f, z * pitch + pitch * 0.5f + 3.0f},
+                            {side * 0.5f, 5.0f, side * 0.5f},
+                            0.0f});
+    if (closed_middle) {
+        const float c = blocks / 2 * pitch + 3.0f;
+        g.add_obstacle({{c, 5.0f, c}, {4.0f, 5.0f, 4.0f}, 0.0f});
+    }
+    return g;
+}
+
+}  // namespace
+
+TEST(NavCrowd, RemainingDistanceFollowsThePathWhileTheCrowdIsStillPlanning) {
+    constexpr int blocks = 6;
+    auto city = nav_test::shared_mesh(grid_city(blocks));
+    auto closed = nav_test::shared_mesh(grid_city(blocks, true));
+    const float far = (blocks - 1) * 20.0f + 3.0f;  // the last street
+    NavCrowdSettings settings;
+    settings.capacity = 40;
+    NavCrowd crowd(city, settings);
+    // Forty agents on the streets of one corner, all sent to the far corner at once: the later ones
+    // wait for their plans while the first walk.
+    std::vector<NavAgentId> ids;
+    std::vector<glm::vec3> targets;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(crowd.add_agent(i % 2 ? glm::vec3(3.0f, 0, 2.0f + i) : glm::vec3(2.0f + i, 0, 3.0f)));
+        targets.push_back(i % 2 ? glm::vec3(far, 0, far - 0.1f * i) : glm::vec3(far - 0.1f * i, 0, far));
+        ASSERT_TRUE(crowd.set_destination(ids.back(), targets.back()));
+    }
+    const NavMesh* mesh = city.get();
+    auto check = [&](const char* when) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const auto path = mesh->path_length(crowd.position(ids[i]), *crowd.destination(ids[i]));
+            ASSERT_TRUE(path) << when << " agent " << i;
+            EXPECT_NEAR(crowd.remaining_distance(ids[i]), *path, 0.1f * *path + 0.5f)
+                << when << " agent " << i;
+        }
+    };
+    check("before planning");
+    for (int step = 0; step < 6; ++step) {
+        crowd.update(dt);
+        check("while planning");
+    }
+    // Sent back the way they came while some still wait: the distance is to the new place.
+    for (std::size_t i = 0; i < ids.size(); i += 2) crowd.set_destination(ids[i], {3.0f, 0, far});
+    for (int step = 0; step < 4; ++step) {
+        crowd.update(dt);
+        check("after the new destination");
+    }
+    // The middle crossing closed: every distance is measured on the new streets.
+    crowd.set_mesh(closed);
+    mesh = closed.get();
+    for (int step = 0; step < 4; ++step) {
+        crowd.update(dt);
+        check("on the new mesh");
+    }
+}

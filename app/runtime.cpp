@@ -101,9 +101,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     w.time().set_fixed_delta(0.02f);
     engine::install_modules(w);
     install_downloads(*this);
-    if (!options_.memory_prefs && !options_.replayable)
-        if (auto* nav = w.service<engine::NavigationSystem>())
+    if (auto* nav = w.service<engine::NavigationSystem>()) {
+        if (!options_.memory_prefs && !options_.replayable)
             nav->set_cache_directory(options_.data_dir / "navmesh");
+        // A window reads or builds the navigation mesh on a worker while frames go on.
+        nav->set_build_on_worker(!counted);
+    }
     if (options_.cheats) {
         cheats_ = std::make_unique<ShowCheats>();
         w.add_system(engine::Phase::late, cheats_.get());

@@ -1,5 +1,6 @@
 #include "engine/nav/navigation_system.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -56,46 +57,95 @@ void NavigationSystem::add_geometry_source(GeometrySource source) {
     dirty_ = true;
 }
 
-void NavigationSystem::rebuild() {
+// What one build reads from the world, and what it gives.
+struct NavigationSystem::Gathered {
     NavGeometry geometry;
-    int surfaces = 0, obstacles = 0;
+    int surfaces = 0;
+    int obstacles = 0;
+};
+
+struct NavigationSystem::Built {
+    NavMesh mesh;
+    int surfaces = 0;
+    int obstacles = 0;
+    bool from_cache = false;
+    std::string note;   // from the cache, logged aside
+    std::string error;  // the build failed; the mesh is empty
+};
+
+namespace {
+
+// Reads the mesh from the cache or builds it; touches nothing of the world, so it can run anywhere.
+void build_mesh(const NavGeometry& geometry, const NavBuildSettings& settings,
+                const std::filesystem::path& cache_dir, NavMesh& mesh, bool& from_cache, std::string& note,
+                std::string& error) {
+    if (geometry.triangle_count() == 0) return;
+    try {
+        const NavMeshBuilder builder(settings);
+        if (cache_dir.empty()) {
+            mesh = builder.build(geometry);
+        } else {
+            auto result = NavMeshCache(cache_dir).obtain(geometry, builder);
+            note = std::move(result.note);
+            mesh = std::move(result.mesh);
+            from_cache = result.from_cache;
+        }
+    } catch (const NavBuildError& e) {
+        error = e.what();
+    }
+}
+
+}  // namespace
+
+NavigationSystem::Gathered NavigationSystem::gather() {
+    Gathered g;
     for (Component* c : world_.components_of<nav_surface>()) {
         if (!c->is_active_and_enabled()) continue;
-        static_cast<nav_surface*>(c)->add_to(geometry);
-        ++surfaces;
+        static_cast<nav_surface*>(c)->add_to(g.geometry);
+        ++g.surfaces;
     }
     for (Component* c : world_.components_of<nav_obstacle>()) {
         if (!c->is_active_and_enabled()) continue;
-        geometry.add_obstacle(static_cast<nav_obstacle*>(c)->box());
-        ++obstacles;
+        g.geometry.add_obstacle(static_cast<nav_obstacle*>(c)->box());
+        ++g.obstacles;
     }
-    for (const GeometrySource& source : sources_) source(world_, geometry);
+    for (const GeometrySource& source : sources_) source(world_, g.geometry);
+    return g;
+}
 
-    last_from_cache_ = false;
-    NavMesh mesh;
-    if (geometry.triangle_count() > 0) {
-        try {
-            const NavMeshBuilder builder(settings_);
-            if (cache_dir_.empty()) {
-                mesh = builder.build(geometry);
-            } else {
-                auto result = NavMeshCache(cache_dir_).obtain(geometry, builder);
-                if (!result.note.empty())
-                    world_.log().aside(LogLevel::warning, "navigation cache: " + result.note);
-                mesh = std::move(result.mesh);
-                last_from_cache_ = result.from_cache;
-            }
-        } catch (const NavBuildError& e) {
-            world_.log().error(e.what());
-        }
-    }
-    mesh_ = std::make_shared<const NavMesh>(std::move(mesh));
+void NavigationSystem::rebuild() {
+    if (pending_.valid()) pending_.get();  // superseded by this one
+    Gathered g = gather();
+    Built b;
+    b.surfaces = g.surfaces;
+    b.obstacles = g.obstacles;
+    build_mesh(g.geometry, settings_, cache_dir_, b.mesh, b.from_cache, b.note, b.error);
+    install(std::move(b));
+}
+
+void NavigationSystem::start_build() {
+    auto g = std::make_shared<Gathered>(gather());
+    dirty_ = false;
+    pending_ = workers_.run([g, settings = settings_, dir = cache_dir_] {
+        auto b = std::make_shared<Built>();
+        b->surfaces = g->surfaces;
+        b->obstacles = g->obstacles;
+        build_mesh(g->geometry, settings, dir, b->mesh, b->from_cache, b->note, b->error);
+        return b;
+    });
+}
+
+void NavigationSystem::install(Built built) {
+    if (!built.note.empty()) world_.log().aside(LogLevel::warning, "navigation cache: " + built.note);
+    if (!built.error.empty()) world_.log().error(built.error);
+    last_from_cache_ = built.from_cache;
+    mesh_ = std::make_shared<const NavMesh>(std::move(built.mesh));
     crowd_.set_mesh(mesh_);
     dirty_ = false;
     ++build_count_;
     world_.log().info("navigation mesh: " + std::to_string(mesh_->polygon_count()) + " polygons from " +
-                      std::to_string(surfaces) + " surfaces and " + std::to_string(obstacles) + " obstacles" +
-                      (last_from_cache_ ? " (cached)" : ""));
+                      std::to_string(built.surfaces) + " surfaces and " + std::to_string(built.obstacles) +
+                      " obstacles" + (last_from_cache_ ? " (cached)" : ""));
 }
 
 void NavigationSystem::attach(nav_agent& agent) {
@@ -164,7 +214,19 @@ void NavigationSystem::step_agents() {
 }
 
 void NavigationSystem::run(World&, Phase phase) {
-    if (dirty_) rebuild();
+    if (!on_worker_) {
+        if (dirty_) rebuild();
+    } else {
+        // A build done on its worker takes over before start steps; what changed meanwhile builds next.
+        if (phase == Phase::scene_activation && pending_.valid() &&
+            pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            std::shared_ptr<Built> built = pending_.get();
+            const bool again = dirty_;
+            install(std::move(*built));
+            dirty_ = again;
+        }
+        if (dirty_ && !pending_.valid()) start_build();
+    }
     if (phase == Phase::batched) step_agents();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/detached_tasks.hpp"
 #include "engine/core/world.hpp"
 #include "engine/nav/nav_build_settings.hpp"
 #include "engine/nav/nav_crowd.hpp"
@@ -22,6 +24,11 @@ class nav_agent;
 // or is destroyed (a scene activating, an additive scene joining, a scene unloading): in the
 // scene-activation phase, so start steps already find it. Agents step in the batched phase after
 // the game's batched systems (order 50), by game time, and write their objects' transforms.
+//
+// A window builds on a worker instead (set_build_on_worker): the geometry is gathered in that
+// phase, the mesh is read from the cache or built while frames go on, and the crowd moves onto it
+// in the scene-activation phase of the first frame that finds it done; until then the previous
+// mesh stands. Headless runs build at once, so logs stay identical.
 class NavigationSystem final : public System {
   public:
     explicit NavigationSystem(World& world);
@@ -38,8 +45,13 @@ class NavigationSystem final : public System {
     void add_geometry_source(GeometrySource source);
 
     void mark_dirty() { dirty_ = true; }
-    // Builds now from what is loaded, whether or not anything changed.
+    // Builds now from what is loaded, whether or not anything changed (waiting for a build on a
+    // worker first).
     void rebuild();
+    void set_build_on_worker(bool on_worker) { on_worker_ = on_worker; }
+    // A build on a worker is under way, or is due: the mesh in use is not yet the one that what is
+    // loaded makes.
+    bool building() const { return pending_.valid() || (on_worker_ && dirty_); }
 
     const NavMesh& mesh() const { return *mesh_; }
     NavCrowd& crowd() { return crowd_; }
@@ -52,6 +64,11 @@ class NavigationSystem final : public System {
     friend class nav_agent;
     void attach(nav_agent& agent);
     void step_agents();
+    struct Built;
+    struct Gathered;
+    Gathered gather();
+    void start_build();
+    void install(Built built);
 
     World& world_;
     NavBuildSettings settings_;
@@ -60,8 +77,11 @@ class NavigationSystem final : public System {
     std::shared_ptr<const NavMesh> mesh_;
     NavCrowd crowd_;
     bool dirty_ = false;
+    bool on_worker_ = false;
+    std::future<std::shared_ptr<Built>> pending_;  // the build on a worker
     int build_count_ = 0;
     bool last_from_cache_ = false;
+    DetachedTasks workers_;  // last: waited for first when the system goes
 };
 
 // Registers nav_agent, nav_surface and nav_obstacle, and the installer that gives every world

@@ -293,9 +293,7 @@ bool BlueprintBuild::step(std::size_t budget) {
         }
         while (stage_ == Stage::fields && done < budget) {
             if (fields_read_ == made_components_.size()) {
-                for (auto& fix : ctx_.fixups) fix();
-                ctx_.fixups.clear();
-                stage_ = Stage::complete;
+                stage_ = Stage::references;
                 break;
             }
             const auto& [desc, comp] = made_components_[fields_read_++];
@@ -305,6 +303,16 @@ bool BlueprintBuild::step(std::size_t budget) {
                 ReadContext::Scope s(ctx_, f.key());
                 desc->type->find_field(f.key())->read(*comp, f.value(), ctx_);
             }
+            ++done;
+        }
+        // References last, once every object exists; each counts as a step (the city has thousands).
+        while (stage_ == Stage::references && done < budget) {
+            if (fixups_done_ == ctx_.fixups.size()) {
+                ctx_.fixups.clear();
+                stage_ = Stage::complete;
+                break;
+            }
+            ctx_.fixups[fixups_done_++]();
             ++done;
         }
     } catch (...) {

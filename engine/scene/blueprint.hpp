@@ -91,7 +91,7 @@ class BlueprintBuild {
     std::vector<GameObject*> take_roots();
 
   private:
-    enum class Stage { objects, fields, complete };
+    enum class Stage { objects, fields, references, complete };
     struct Pending {
         const ObjectDesc* desc;
         GameObject* parent;
@@ -111,6 +111,7 @@ class BlueprintBuild {
     std::vector<std::pair<std::string, GameObject*>> made_paths_;
     std::vector<std::pair<const ComponentDesc*, Component*>> made_components_;
     std::size_t fields_read_ = 0;
+    std::size_t fixups_done_ = 0;
     ReadContext ctx_;
     bool taken_ = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ class SceneLoad {
     std::shared_ptr<const ContentSource> content_;
     // Making the objects, a slice a frame; last, so it goes before the blueprint and content it uses.
     SceneId scene_id_ = 0;
+    std::uint64_t built_frame_ = 0;  // the frame its last objects were made in
     std::unique_ptr<BlueprintBuild> build_;
 };
 

@@ -166,7 +166,7 @@ bool SceneManager::advance(SceneLoad& op, std::size_t budget) {
         }
         if (op.stage_ == 1 && budget != SIZE_MAX && budget_.parse_on_worker) {
             if (!op.parsing_.valid())
-                op.parsing_ = std::async(std::launch::async, [path = op.path_, text = std::move(op.text_)] {
+                op.parsing_ = workers_.run([path = op.path_, text = std::move(op.text_)] {
                     return Blueprint::parse_scene(path, text);
                 });
             if (op.parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
@@ -282,17 +282,13 @@ void SceneManager::dispose(std::unique_ptr<BlueprintBuild> build, std::unique_pt
         blueprint.reset();
         return;
     }
-    disposals_.push_back(std::async(std::launch::async,
-                                    [build = std::move(build), blueprint = std::move(blueprint)]() mutable {
-                                        build.reset();
-                                        blueprint.reset();
-                                    }));
+    workers_.run([build = std::move(build), blueprint = std::move(blueprint)]() mutable {
+        build.reset();
+        blueprint.reset();
+    });
 }
 
 void SceneManager::run(World&, Phase phase) {
-    std::erase_if(disposals_, [](const std::future<void>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
     if (pending_.empty()) return;
     std::vector<std::shared_ptr<SceneLoad>> ops = pending_;
     for (auto& op : ops) {
@@ -301,18 +297,30 @@ void SceneManager::run(World&, Phase phase) {
             // Requested single and additive loads happen together at the end of the frame.
             if (phase != Phase::end_of_frame) continue;
             if (advance(*op, SIZE_MAX)) activate(*op);
-        } else {
-            if (phase != Phase::scene_activation) continue;
+        } else if (budget_.seconds > 0) {
+            // A window makes the scene live at the end of a frame of its own, after that frame's
+            // physics step: waking and enabling a large scene is the longest single step of a
+            // load; a slice of making added to it, or the physics world's first step with the
+            // scene's thousands of colliders (in the next frame), would make that frame longer still.
+            if (phase == Phase::end_of_frame) {
+                if (op->build_ && op->build_->complete() && op->built_frame_ != world_.time().frame() &&
+                    op->allow_scene_activation)
+                    activate(*op);
+                continue;
+            }
             // Loads share the frame's time: checking, then making objects.
             const auto start = Clock::now();
             const bool ready = op->stage_ == 3 || advance_in_budget(*op, start);
+            if (!ready || !op->allow_scene_activation || (op->build_ && op->build_->complete())) continue;
+            if (build_in_budget(*op, start)) op->built_frame_ = world_.time().frame();
+        } else {
+            if (phase != Phase::scene_activation) continue;
+            // Counted loads check, make and wake the scene in the scene-activation phase.
+            const bool ready = op->stage_ == 3 || advance_in_budget(*op, Clock::now());
             if (!ready || !op->allow_scene_activation) continue;
-            // A window makes the scene live in a frame of its own: waking and enabling a large
-            // scene is the longest single step of a load, and adding a slice of making to it
-            // would make that frame longer still.
             if (op->build_ && op->build_->complete())
                 activate(*op);
-            else if (build_in_budget(*op, start) && budget_.seconds <= 0)
+            else if (build_in_budget(*op, Clock::now()))
                 activate(*op);
         }
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/detached_tasks.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_load.hpp"
 
@@ -119,8 +120,9 @@ class SceneManager final : public System, public TemplateSpawner {
     std::vector<BundleEntry> bundles_;
     uint64_t next_bundle_ = 1;
     std::map<std::string, std::unique_ptr<Blueprint>, std::less<>> templates_;
-    // Made scenes' descriptions being freed on workers; waited for when the manager goes.
-    std::vector<std::future<void>> disposals_;
+    // Parses and the freeing of made scenes' descriptions on workers; waited for when the manager
+    // goes (first, before what they might touch).
+    DetachedTasks workers_;
 };
 
 }  // namespace engine

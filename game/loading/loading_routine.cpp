@@ -1,6 +1,7 @@
 #include "game/loading/loading_routine.hpp"
 
 #include "engine/core/world.hpp"
+#include "engine/nav/navigation_system.hpp"
 #include "game/common/objects.hpp"
 #include "game/loading/load_failure_notice.hpp"
 
@@ -34,6 +35,10 @@ engine::Routine load_with_progress(engine::World& world, LoadRequest request,
     op->allow_scene_activation = !request.hold_activation;
     for (;;) {
         if (op->is_done()) {
+            // A window builds the navigation mesh on a worker: the loading screen stays until the
+            // new scene's agents have their mesh.
+            for (auto* nav = world.service<engine::NavigationSystem>(); nav && nav->building();)
+                co_await engine::next_frame();
             if (on_done) on_done();
             co_return;
         }

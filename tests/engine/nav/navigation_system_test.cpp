@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/installers.hpp"
 #include "engine/core/world.hpp"
@@ -236,4 +238,51 @@ TEST(NavWorldCache, SecondWorldLoadsTheMeshFromTheCache) {
         EXPECT_EQ(game.world.log().count_containing("(cached)"), cached ? 1u : 0u);
     }
     EXPECT_FALSE(std::filesystem::is_empty(dir));
+}
+
+// A window's build on a worker: the previous mesh stands while it runs, the crowd moves onto the
+// new one the first frame that finds it done, and geometry that changes meanwhile builds again
+// after it, so the mesh in the end is the one everything loaded makes at once.
+TEST_F(NavWorld, AWorkersBuildTakesOverWhenDoneAndChangesMeanwhileBuildNext) {
+    Game at_once;
+    ASSERT_TRUE(at_once.scenes.load("Street"));
+    at_once.scenes.run(at_once.world, Phase::end_of_frame);
+    ASSERT_TRUE(at_once.scenes.load("Annex", LoadMode::additive));
+    at_once.scenes.run(at_once.world, Phase::end_of_frame);
+    at_once.world.step(dt);
+    ASSERT_EQ(at_once.nav->build_count(), 1);
+
+    nav->set_build_on_worker(true);
+    load("Street");
+    world.step(dt);
+    EXPECT_TRUE(nav->building());
+    EXPECT_EQ(nav->build_count(), 0);
+    EXPECT_TRUE(nav->mesh().empty()) << "the mesh from before stands while the worker builds";
+    EXPECT_FALSE(agent("/Walker").on_mesh());
+
+    load("Annex", LoadMode::additive);  // joins while the first build runs
+    auto settle = [&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (nav->building() && std::chrono::steady_clock::now() < give_up) {
+            world.step(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(nav->building());
+    };
+    settle();
+    EXPECT_EQ(nav->build_count(), 2) << "the first build, then the one with the annex";
+    EXPECT_EQ(nav->mesh().polygon_count(), at_once.nav->mesh().polygon_count());
+    EXPECT_TRUE(agent("/Walker").on_mesh());
+    EXPECT_TRUE(agent("/Courier").on_mesh());
+    EXPECT_TRUE(agent("/Walker").set_destination(Vec3(35, 0, 10))) << "the annex is on the mesh";
+
+    // rebuild() builds at once, dropping a build still under way.
+    load("Empty");
+    world.step(dt);
+    EXPECT_TRUE(nav->building());
+    nav->rebuild();
+    EXPECT_FALSE(nav->building());
+    EXPECT_TRUE(nav->mesh().empty());
+    settle();
+    EXPECT_TRUE(nav->mesh().empty());
 }

@@ -300,6 +300,50 @@ TEST_F(Scenes, AWindowsBudgetMakesTheSameScenes) {
     EXPECT_EQ(scenes->scenes().size(), 2u);
 }
 
+// Where in its frame a background load goes live: a window's (time-budgeted) load at the end of a
+// frame after the one that made its last objects, once that frame's steps and systems have run, so
+// its first physics step comes in the next frame; a counted load (headless) in the scene-activation
+// phase, before the frame's steps, as it always has.
+TEST_F(Scenes, AWindowsLoadGoesLiveAtTheEndOfAFrameOfItsOwn) {
+    struct Watcher final : System {
+        World* world = nullptr;
+        bool seen = false;  // /O0 found by the batched phase of the last frame
+        void run(World&, Phase) override { seen = world->find("/O0") != nullptr; }
+    } watcher;
+    watcher.world = &world;
+    world.add_system(Phase::batched, &watcher);
+    struct Case {
+        const char* name;
+        LoadBudget budget;
+        bool seen_in_its_frame;
+    };
+    const Case cases[] = {
+        {"window", {.components = 0, .seconds = 1.0, .build_steps = 10}, false},
+        {"counted", {.components = 64, .build_steps = 10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenes->load("B");  // none of Big's objects left from before
+        frames(1);
+        scenes->set_load_budget(c.budget);
+        auto op = scenes->load_async("Big");
+        ASSERT_NE(op, nullptr);
+        int frames_made = 0;
+        while (!op->is_done() && frames_made < 200) {
+            EXPECT_EQ(world.find("/O0"), nullptr) << "live before it was done";
+            frames(1);
+            ++frames_made;
+        }
+        ASSERT_TRUE(op->is_done());
+        EXPECT_GE(frames_made, 40) << "400 steps at 10 a frame";
+        EXPECT_NE(world.find("/O0"), nullptr);
+        EXPECT_EQ(watcher.seen, c.seen_in_its_frame);
+        frames(1);
+        EXPECT_TRUE(watcher.seen);
+    }
+    world.remove_system(&watcher);
+}
+
 // A reference to an object outside the scene that goes away after the scene was checked fails
 // the scene while it is made: what was made goes, and the scenes that were there stay.
 TEST_F(Scenes, AFailedBuildLeavesNothingBehind) {

@@ -1,5 +1,6 @@
 #include "bench/city/live_game.hpp"
 
+#include <cstdio>
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.hpp"
@@ -34,7 +35,11 @@ void LiveGame::after_frame() {
     ++frames_;
     if (!fault_.empty()) return;
     const float scale = world_.time().time_scale();
-    if (scale != 1.0f) fail("time scale " + std::to_string(scale) + ", paused or over");
+    if (scale != 1.0f) {
+        char text[48];
+        std::snprintf(text, sizeof text, "time scale %g, paused or over", scale);
+        fail(text);
+    }
     const engine::hero_controller* hero = hero_.get();
     if (!hero || hero != engine::hero_controller::instance(world_))
         fail("the hero left the game");

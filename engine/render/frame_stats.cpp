@@ -49,6 +49,8 @@ void FrameStats::record(const RenderStats& stats) {
     lights_ += stats.lights_used;
     triangles_ += stats.scene_triangles;
     shadow_triangles_ += stats.shadow_triangles;
+    ui_kept_ += stats.ui_kept_commands;
+    ui_redrawn_ += stats.ui_redrawn;
     scene_width_ = stats.scene_width;
     scene_height_ = stats.scene_height;
 }
@@ -65,7 +67,7 @@ double FrameStats::peak_rss_mb() {
 }
 
 std::string FrameStats::report() const {
-    char text[512];
+    char text[768];
     if (measured_ == 0) {
         std::snprintf(text, sizeof text,
                       "frame stats: no frame measured (%lld drawn, all in the first %.1f s)", seen_, skip_);
@@ -82,12 +84,12 @@ std::string FrameStats::report() const {
                   "CPU %.2f ms a frame "
                   "(main thread %.2f), draw calls %.1f (scene %.1f, shadow %.1f, post %.1f, ui %.1f), "
                   "instances %.0f, drawn %.0f, triangles %.0f (shadow %.0f), lights %.1f, picture %dx%d, "
-                  "peak RSS %.1f MB",
+                  "UI commands kept %.1f (its picture redrawn in %.1f%% of frames), peak RSS %.1f MB",
                   measured_, skipped_, wall_ms, 1000.0 / wall_ms, median,
                   (end_cpu_ - start_cpu_) * 1000.0 / n, (end_thread_cpu_ - start_thread_cpu_) * 1000.0 / n,
                   per(draw_calls_), per(scene_calls_), per(shadow_calls_), per(post_calls_), per(ui_calls_),
                   per(instances_), per(drawn_), per(triangles_), per(shadow_triangles_), per(lights_),
-                  scene_width_, scene_height_, peak_rss_mb());
+                  scene_width_, scene_height_, per(ui_kept_), 100.0 * per(ui_redrawn_), peak_rss_mb());
     return text;
 }
 

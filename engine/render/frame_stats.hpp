@@ -36,6 +36,7 @@ class FrameStats {
     uint64_t draw_calls_ = 0, scene_calls_ = 0, shadow_calls_ = 0, post_calls_ = 0, ui_calls_ = 0;
     int scene_width_ = 0, scene_height_ = 0;  // of the last measured frame
     uint64_t instances_ = 0, drawn_ = 0, lights_ = 0, triangles_ = 0, shadow_triangles_ = 0;
+    uint64_t ui_kept_ = 0, ui_redrawn_ = 0;
 };
 
 }  // namespace engine

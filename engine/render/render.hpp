@@ -15,5 +15,6 @@
 #include "engine/render/rich_text.hpp"
 #include "engine/render/screenshot.hpp"
 #include "engine/render/text_layout.hpp"
+#include "engine/render/ui_cache.hpp"
 #include "engine/render/ui_draw_list.hpp"
 #include "engine/render/visibility.hpp"

@@ -28,6 +28,8 @@ struct RenderStats {
     int shadow_map_size = 0;  // 0 when no shadow was drawn
     int msaa_samples = 0;
     int scene_width = 0, scene_height = 0;  // the 3D picture's size (below the window's with a render scale)
+    uint32_t ui_kept_commands = 0;          // UI commands shown from the UI's kept picture
+    uint32_t ui_redrawn = 0;                // 1 when that picture was drawn again this frame
 };
 
 // Looks up an OpenGL entry point of the current context (the window supplies one).

@@ -12,6 +12,7 @@ const CompositeProgram& Renderer::Impl::composite_program(uint32_t bits) {
     const std::pair<uint32_t, const char*> names[] = {
         {composite_bloom, "HC_BLOOM"}, {composite_vignette, "HC_VIGNETTE"}, {composite_ao, "HC_AO"},
         {composite_ssr, "HC_SSR"},     {composite_motion, "HC_MOTION"},     {composite_luma, "HC_LUMA"},
+        {composite_ui, "HC_UI"},
     };
     for (const auto& [bit, name] : names)
         if (bits & bit) defines += std::string("#define ") + name + " 1\n";
@@ -29,6 +30,7 @@ const CompositeProgram& Renderer::Impl::composite_program(uint32_t bits) {
     p.inv_proj = loc("u_inv_proj");
     p.inv_view_proj = loc("u_inv_view_proj");
     p.prev_view_proj = loc("u_prev_view_proj");
+    p.ui = loc("u_ui");
     return composites.emplace(bits, p).first->second;
 }
 
@@ -85,9 +87,11 @@ void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const
         if (fx.screen_space_reflection) bits |= composite_ssr;
         if (fx.motion_blur && has_prev) bits |= composite_motion;
         if (fx.anti_aliasing) bits |= composite_luma;
+        const bool to_window = !fx.anti_aliasing && !scaled;
+        if (to_window && ui_frame.kept > 0) bits |= composite_ui;
         const CompositeProgram& c = composite_program(bits);
 
-        gl.BindFramebuffer(GL_FRAMEBUFFER, fx.anti_aliasing || scaled ? t.ldr_fbo : 0);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, to_window ? 0 : t.ldr_fbo);
         gl.Viewport(0, 0, t.width, t.height);
         gl.UseProgram(c.id);
         gl.Uniform1i(c.scene, 0);
@@ -108,6 +112,7 @@ void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const
         gl.BindTexture(GL_TEXTURE_2D, t.scene_depth);
         gl.ActiveTexture(GL_TEXTURE2);
         gl.BindTexture(GL_TEXTURE_2D, fx.bloom ? t.bloom_color[0] : white_texture);
+        if (bits & composite_ui) bind_ui_picture(c.ui);
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, t.scene_color);
         draw();
@@ -117,9 +122,11 @@ void Renderer::Impl::post_pass(const RenderFrame& frame, const Mat4& proj, const
     if (fx.anti_aliasing) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl.Viewport(0, 0, width, height);
-        gl.UseProgram(fxaa_program);
-        gl.Uniform1i(fxaa_source, 0);
-        gl.Uniform2f(fxaa_texel, 1.0f / float(t.width), 1.0f / float(t.height));
+        const WindowProgram& p = fxaa[ui_frame.kept > 0 ? 1 : 0];
+        gl.UseProgram(p.id);
+        gl.Uniform1i(p.source, 0);
+        gl.Uniform2f(p.texel, 1.0f / float(t.width), 1.0f / float(t.height));
+        if (ui_frame.kept > 0) bind_ui_picture(p.ui);
         gl.BindTexture(GL_TEXTURE_2D, t.ldr_color);
         draw();
     } else if (scaled) {
@@ -136,15 +143,24 @@ void Renderer::Impl::present_pass(GLuint source, bool vignette) {
     gl.Disable(GL_BLEND);
     gl.Disable(GL_SCISSOR_TEST);
     gl.BindVertexArray(empty_vao);
-    gl.UseProgram(present_program);
-    gl.Uniform1i(present_source, 0);
-    gl.Uniform1f(present_vignette, vignette ? 1.0f : 0.0f);
+    const WindowProgram& p = present[ui_frame.kept > 0 ? 1 : 0];
+    gl.UseProgram(p.id);
+    gl.Uniform1i(p.source, 0);
+    gl.Uniform1f(p.vignette, vignette ? 1.0f : 0.0f);
+    if (ui_frame.kept > 0) bind_ui_picture(p.ui);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, source);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.draw_calls;
     ++stats.post_draw_calls;
     gl.BindVertexArray(0);
+}
+
+void Renderer::Impl::bind_ui_picture(GLint sampler) {
+    gl.Uniform1i(sampler, 3);
+    gl.ActiveTexture(GL_TEXTURE3);
+    gl.BindTexture(GL_TEXTURE_2D, targets.ui_color);
+    gl.ActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::Impl::vignette_overlay() {

@@ -49,8 +49,12 @@ Renderer::~Renderer() {
     GLuint vaos[] = {r.empty_vao, r.ui_vao};
     gl.DeleteVertexArrays(2, vaos);
     for (GLuint p : {r.sky_program, r.depth_program, r.extract_program, r.blur_program, r.vignette_program,
-                     r.fxaa_program, r.present_program, r.ui_program})
+                     r.ui_program})
         gl.DeleteProgram(p);
+    for (int ui = 0; ui < 2; ++ui) {
+        gl.DeleteProgram(r.fxaa[ui].id);
+        gl.DeleteProgram(r.present[ui].id);
+    }
     for (auto& [bits, p] : r.composites) gl.DeleteProgram(p.id);
     for (auto& [key, p] : r.scene_programs) gl.DeleteProgram(p.id);
     gl::destroy_targets(gl, r.targets);
@@ -85,12 +89,20 @@ void Renderer::Impl::create_programs() {
     blur_direction = loc(blur_program, "u_direction");
 
     vignette_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::vignette_fragment, "vignette");
-    fxaa_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::fxaa_fragment, "fxaa");
-    fxaa_source = loc(fxaa_program, "u_source");
-    fxaa_texel = loc(fxaa_program, "u_texel");
-    present_program = gl::build_program(gl, gles, s::fullscreen_vertex, s::present_fragment, "present");
-    present_source = loc(present_program, "u_source");
-    present_vignette = loc(present_program, "u_vignette");
+    for (int ui = 0; ui < 2; ++ui) {
+        const char* defines = ui ? "#define HC_UI 1\n" : "";
+        auto window_program = [&](const char* fragment, const char* name) {
+            WindowProgram p;
+            p.id = gl::build_program(gl, gles, s::fullscreen_vertex, fragment, name, defines);
+            p.source = loc(p.id, "u_source");
+            p.texel = loc(p.id, "u_texel");
+            p.vignette = loc(p.id, "u_vignette");
+            p.ui = loc(p.id, "u_ui");
+            return p;
+        };
+        fxaa[ui] = window_program(s::fxaa_fragment, "fxaa");
+        present[ui] = window_program(s::present_fragment, "present");
+    }
 
     ui_program = gl::build_program(gl, gles, s::ui_vertex, s::ui_fragment, "ui");
     ui_screen = loc(ui_program, "u_screen");
@@ -295,6 +307,7 @@ void Renderer::set_font(const std::string& path) {
     impl_->font_path = path;
     impl_->font.reset();
     impl_->font_tried = false;
+    impl_->ui_plan.forget();
 }
 
 void Renderer::set_content_dir(const std::string& dir) {
@@ -397,12 +410,15 @@ void Renderer::render(const RenderFrame& frame) {
     // they darken their own pixels for the vignette, which spares a pass over the whole picture.
     const bool vignette_in_scene = !offscreen_effect && fx.vignette && frame.sky;
     r.scene_pass(frame, q, view_proj, shadow_matrix, shadows, direct, vignette_in_scene);
+    // A frame drawn offscreen ends in a pass over the whole window, which lays the UI's kept
+    // picture on top; the rest of the UI is drawn over the window after it.
+    r.prepare_ui(frame.ui, !direct);
     if (!direct) {
         r.post_pass(frame, proj, view, view_proj, vignette_in_scene);
     } else if (fx.vignette && !vignette_in_scene) {
         r.vignette_overlay();
     }
-    r.ui_pass(frame.ui);
+    r.ui_pass(frame.ui, r.ui_frame.kept, frame.ui.commands().size(), 0);
     r.prev_view_proj = view_proj;
     r.has_prev = true;
     r.drain_errors();

@@ -14,6 +14,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/rich_text.hpp"
 #include "engine/render/text_layout.hpp"
+#include "engine/render/ui_cache.hpp"
 
 namespace engine {
 
@@ -78,7 +79,7 @@ inline uint32_t scene_variant(int shadow_mode, bool probe, bool vertex_lit, bool
 // One variant of the composite pass; `effects` holds the composite_* bits compiled into it.
 struct CompositeProgram {
     GLuint id = 0;
-    GLint scene, depth, bloom, texel, near_far, up_view, proj, inv_proj, inv_view_proj, prev_view_proj;
+    GLint scene, depth, bloom, texel, near_far, up_view, proj, inv_proj, inv_view_proj, prev_view_proj, ui;
 };
 
 enum CompositeBits : uint32_t {
@@ -88,6 +89,7 @@ enum CompositeBits : uint32_t {
     composite_ssr = 8,
     composite_motion = 16,
     composite_luma = 32,
+    composite_ui = 64,  // the UI's kept picture laid over (a pass drawing the window)
 };
 
 struct ProbeCapture {
@@ -151,10 +153,13 @@ struct Renderer::Impl {
     GLint blur_source = -1, blur_direction = -1;
     std::map<uint32_t, CompositeProgram> composites;  // by CompositeBits, compiled on first use
     GLuint vignette_program = 0;
-    GLuint fxaa_program = 0;
-    GLint fxaa_source = -1, fxaa_texel = -1;
-    GLuint present_program = 0;
-    GLint present_source = -1, present_vignette = -1;
+    // The passes that draw the whole window, each without [0] and with [1] the UI's kept
+    // picture laid over what they draw.
+    struct WindowProgram {
+        GLuint id = 0;
+        GLint source = -1, texel = -1, vignette = -1, ui = -1;
+    };
+    WindowProgram fxaa[2], present[2];
     GLuint ui_program = 0;
     GLint ui_screen = -1, ui_texture = -1;
 
@@ -183,6 +188,8 @@ struct Renderer::Impl {
     size_t ui_capacity = 0;
     std::vector<UiVertex> ui_vertices;
     std::vector<UiBatch> ui_batches;
+    UiCachePlan ui_plan;
+    UiCachePlan::Frame ui_frame;  // this frame's use of the kept picture
 
     void create_programs();
     void create_defaults();
@@ -208,19 +215,25 @@ struct Renderer::Impl {
     void scene_pass(const RenderFrame& frame, const QualityParams& q, const Mat4& view_proj,
                     const Mat4& shadow_matrix, bool shadows, bool direct, bool vignette);
     PostEffects effects;  // this frame's effects that its quality level runs
-    // `vignette_done`: the scene pass has darkened its own pixels already.
+    // `vignette_done`: the scene pass has darkened its own pixels already. The pass that draws the
+    // window lays the UI's kept picture over it when this frame keeps part of the UI.
     void post_pass(const RenderFrame& frame, const Mat4& proj, const Mat4& view, const Mat4& view_proj,
                    bool vignette_done);
     // Draws `source` over the whole window, filtered: the picture drawn at a smaller render scale.
     void present_pass(GLuint source, bool vignette);
+    // Binds the UI's kept picture for a window pass's `ui` sampler, on texture unit 3.
+    void bind_ui_picture(GLint sampler);
     // The vignette over a picture drawn straight into the window by a pass of its own (the scene
     // pass darkens its own pixels instead when it can).
     void vignette_overlay();
     const CompositeProgram& composite_program(uint32_t bits);
-    void ui_pass(const UiDrawList& list);
+    // Decides what of the UI comes from its kept picture and draws that picture again when needed.
+    void prepare_ui(const UiDrawList& list, bool window_pass);
+    // Draws commands [first, end) of `list` into `fbo` (0: the window) at the window's size.
+    void ui_pass(const UiDrawList& list, size_t first, size_t end, GLuint fbo);
     Font* ui_font();
     GLuint atlas_texture(const FontAtlas& atlas);
-    void flush_ui();
+    void flush_ui(GLuint fbo);
 };
 
 }  // namespace engine

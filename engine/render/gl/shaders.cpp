@@ -7,6 +7,19 @@ namespace engine::gl::shaders {
 #define HC_VIGNETTE_GLSL \
     "float vignette(vec2 uv) { return 1.0 - 0.55 * smoothstep(0.45, 1.1, length(uv - 0.5) * 1.41421); }\n"
 
+// The UI's kept picture over a window pass's colour: compiled with HC_UI, the picture (the
+// window's size, premultiplied by its alpha, read unfiltered texel for pixel) is laid over it.
+#define HC_UI_GLSL                            \
+    "#ifdef HC_UI\n"                          \
+    "uniform sampler2D u_ui;\n"               \
+    "vec3 with_ui(vec3 c) {\n"                \
+    "    vec4 ui = texture(u_ui, v_uv);\n"    \
+    "    return c * (1.0 - ui.a) + ui.rgb;\n" \
+    "}\n"                                     \
+    "#else\n"                                 \
+    "vec3 with_ui(vec3 c) { return c; }\n"    \
+    "#endif\n"
+
 // Per-instance data arrives as three rows of the model matrix, the colour, the emission with
 // the reflectivity in w, and the facade windows' glass colour (alpha 0: no windows). Variants are
 // compiled with defines: SHADOW_MODE (0 none, 1 one tap, 2 four taps), PROBE (reflections),
@@ -414,7 +427,7 @@ uniform mat4 u_proj;
 uniform mat4 u_inv_proj;
 uniform mat4 u_inv_view_proj;
 uniform mat4 u_prev_view_proj;
-)" HC_VIGNETTE_GLSL R"(
+)" HC_VIGNETTE_GLSL HC_UI_GLSL R"(
 
 float linear_depth(float d) {
     float z = d * 2.0 - 1.0;
@@ -514,7 +527,7 @@ void main() {
 #ifdef HC_LUMA
     o_color = vec4(c, dot(c, vec3(0.299, 0.587, 0.114)));
 #else
-    o_color = vec4(c, 1.0);
+    o_color = vec4(with_ui(c), 1.0);
 #endif
 }
 )";
@@ -539,6 +552,7 @@ in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
 uniform sampler2D u_source;
 uniform vec2 u_texel;
+)" HC_UI_GLSL R"(
 // The luma neighbours are whole texels, read without filtering; flat areas (most of a picture)
 // stop after them.
 ivec2 texel_at(ivec2 p, ivec2 limit) {
@@ -558,7 +572,7 @@ void main() {
     float lo = min(m, min(min(nw, ne), min(sw, se)));
     float hi = max(m, max(max(nw, ne), max(sw, se)));
     if (hi - lo < 0.02) {
-        o_color = vec4(centre.rgb, 1.0);
+        o_color = vec4(with_ui(centre.rgb), 1.0);
         return;
     }
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
@@ -571,7 +585,7 @@ void main() {
                                texture(u_source, v_uv + dir * 0.5).rgb);
     float lb = dot(b, vec3(0.299, 0.587, 0.114));
     vec3 c = (lb < lo || lb > hi) ? a : b;
-    o_color = vec4(c, 1.0);
+    o_color = vec4(with_ui(c), 1.0);
 }
 )";
 
@@ -582,11 +596,11 @@ in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
 uniform sampler2D u_source;
 uniform float u_vignette;
-)" HC_VIGNETTE_GLSL R"(
+)" HC_VIGNETTE_GLSL HC_UI_GLSL R"(
 void main() {
     vec3 c = texture(u_source, v_uv).rgb;
     if (u_vignette > 0.5) c *= vignette(v_uv);
-    o_color = vec4(c, 1.0);
+    o_color = vec4(with_ui(c), 1.0);
 }
 )";
 

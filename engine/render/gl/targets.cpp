@@ -142,9 +142,24 @@ void ensure_shadow_target(const Api& gl, Targets& t, int size) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void ensure_ui_target(const Api& gl, Targets& t, int width, int height) {
+    if (t.ui_width == width && t.ui_height == height) return;
+    gl.DeleteFramebuffers(1, &t.ui_fbo);
+    gl.DeleteTextures(1, &t.ui_color);
+    t.ui_fbo = t.ui_color = 0;
+    t.ui_width = t.ui_height = 0;
+    if (width <= 0 || height <= 0) return;
+    t.ui_color = make_texture_2d(gl, width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+    t.ui_fbo = fbo_with_color(gl, t.ui_color);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.ui_width = width;
+    t.ui_height = height;
+}
+
 void destroy_targets(const Api& gl, Targets& t) {
     free_frame(gl, t);
     ensure_shadow_target(gl, t, 0);
+    ensure_ui_target(gl, t, 0, 0);
 }
 
 }  // namespace engine::gl

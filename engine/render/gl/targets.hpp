@@ -18,6 +18,9 @@ struct Targets {
     int bloom_width = 0, bloom_height = 0;
     int shadow_size = 0;
     GLuint shadow_fbo = 0, shadow_depth = 0;
+    // The UI's kept picture, at the window's size, premultiplied by its alpha.
+    int ui_width = 0, ui_height = 0;
+    GLuint ui_fbo = 0, ui_color = 0;
 };
 
 // (Re)creates the frame buffers when the size, sample count or colour depth changed. Without
@@ -28,6 +31,8 @@ void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int 
 void release_frame_targets(const Api& gl, Targets& t);
 // (Re)creates the shadow map when its size changed; size 0 frees it.
 void ensure_shadow_target(const Api& gl, Targets& t, int size);
+// (Re)creates the UI's picture when its size changed; size 0 frees it.
+void ensure_ui_target(const Api& gl, Targets& t, int width, int height);
 void destroy_targets(const Api& gl, Targets& t);
 
 GLuint make_texture_2d(const Api& gl, int width, int height, GLenum internal_format, GLenum format,

@@ -151,11 +151,36 @@ GLuint Renderer::Impl::atlas_texture(const FontAtlas& atlas) {
     return tex;
 }
 
-void Renderer::Impl::ui_pass(const UiDrawList& list) {
+void Renderer::Impl::prepare_ui(const UiDrawList& list, bool window_pass) {
+    if (!window_pass) {
+        // Nothing lays a picture over the window: the whole UI is drawn over it, and the picture
+        // (a window's worth of memory) is freed.
+        ui_frame = {};
+        ui_plan.forget();
+        gl::ensure_ui_target(gl, targets, 0, 0);
+        return;
+    }
+    ui_frame = ui_plan.plan(list, width, height);
+    stats.ui_kept_commands = uint32_t(ui_frame.kept);
+    if (!ui_frame.redraw) return;
+    gl::ensure_ui_target(gl, targets, width, height);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, targets.ui_fbo);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    ui_pass(list, 0, ui_frame.kept, targets.ui_fbo);
+    stats.ui_redrawn = 1;
+}
+
+void Renderer::Impl::ui_pass(const UiDrawList& list, size_t first, size_t end, GLuint fbo) {
     ui_vertices.clear();
     ui_batches.clear();
     UiEmitter e{ui_vertices, ui_batches};
-    for (const UiCommand& c : list.commands()) {
+    const std::vector<UiCommand>& commands = list.commands();
+    end = std::min(end, commands.size());
+    for (size_t i = first; i < end; ++i) {
+        const UiCommand& c = commands[i];
         if (c.kind == UiCommand::Kind::image) {
             const TextureId id = c.image.texture;
             const bool known = id > 0 && id <= textures.size();
@@ -184,10 +209,10 @@ void Renderer::Impl::ui_pass(const UiDrawList& list) {
             }
         }
     }
-    flush_ui();
+    flush_ui(fbo);
 }
 
-void Renderer::Impl::flush_ui() {
+void Renderer::Impl::flush_ui(GLuint fbo) {
     if (ui_vertices.empty()) return;
     const size_t bytes = ui_vertices.size() * sizeof(UiVertex);
     gl.BindBuffer(GL_ARRAY_BUFFER, ui_vbo);
@@ -195,7 +220,7 @@ void Renderer::Impl::flush_ui() {
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_capacity), nullptr, GL_STREAM_DRAW);
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), ui_vertices.data());
 
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
     gl.Viewport(0, 0, width, height);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
@@ -229,6 +254,7 @@ void Renderer::Impl::flush_ui() {
     if (scissor) gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);
     gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace engine

@@ -179,5 +179,65 @@ TEST_F(UiRender, SpritesShowTheirPixels) {
     EXPECT_NE(renderer()->last_error().find("sprite.png"), std::string::npos);
 }
 
+// A HUD kept in its picture between frames shows every change on the frame it happens, and looks
+// as the same HUD drawn straight over the window (a full-size frame, which keeps nothing).
+TEST_F(UiRender, KeptUiShowsChangesOnTheFrameTheyHappen) {
+    struct Hud {
+        std::string clock = "0:10";
+        Vec4 button{0.9f, 0.2f, 0.2f, 1.0f};
+        std::string dialogue = "Go";
+        float marker_x = 100.0f;
+    };
+    auto frame_of = [](const Hud& h, float scale) {
+        RenderFrame f = black_frame();
+        f.clear_color = Vec4(0.3f, 0.4f, 0.5f, 1.0f);
+        f.render_scale = scale;
+        UiImageStyle panel;
+        panel.color = Vec4(0.1f, 0.1f, 0.6f, 0.7f);
+        f.ui.add_image({4, 4, 90, 36}, panel);
+        f.ui.add_text({8, 8, 80, 30}, h.clock, {22.0f});
+        UiImageStyle button;
+        button.color = h.button;
+        f.ui.add_image({110, 70, 40, 40}, button);
+        f.ui.add_text({4, 80, 100, 30}, h.dialogue, {18.0f});
+        UiImageStyle marker;
+        marker.color = Vec4(1.0f, 0.9f, 0.1f, 0.8f);
+        f.ui.add_image({h.marker_x, 45, 12, 12}, marker);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Hud&);
+    };
+    const Case cases[] = {
+        {"a countdown ticks", [](Hud& h) { h.clock = "0:09"; }},
+        {"a button is pressed", [](Hud& h) { h.button = Vec4(0.5f, 0.1f, 0.1f, 1.0f); }},
+        {"a dialogue types a letter", [](Hud& h) { h.dialogue = "Go!"; }},
+        {"a marker moves", [](Hud& h) { h.marker_x = 120.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hud before, after;
+        c.change(after);
+        const Image expected_before = draw(frame_of(before, 1.0f));
+        const Image expected_after = draw(frame_of(after, 1.0f));
+        ASSERT_GT(differing_pixels(expected_before, expected_after), 0u) << "the change shows";
+
+        const RenderFrame kept = frame_of(before, 0.5f);
+        Image shown;
+        for (size_t i = 0; i < UiCachePlan::settle_frames + 2; ++i) shown = draw(kept);
+        ASSERT_EQ(renderer()->stats().ui_kept_commands, uint32_t(kept.ui.commands().size()))
+            << "the still HUD comes from its picture";
+        EXPECT_EQ(renderer()->stats().ui_redrawn, 0u);
+        EXPECT_EQ(differing_pixels(shown, expected_before), 0u);
+
+        const RenderFrame changed = frame_of(after, 0.5f);
+        EXPECT_EQ(differing_pixels(draw(changed), expected_after), 0u) << "on the frame it changes";
+        for (size_t i = 0; i < UiCachePlan::settle_frames + 2; ++i) shown = draw(changed);
+        EXPECT_EQ(renderer()->stats().ui_kept_commands, uint32_t(changed.ui.commands().size()));
+        EXPECT_EQ(differing_pixels(shown, expected_after), 0u) << "once kept again";
+    }
+}
+
 }  // namespace
 }  // namespace hc_test

@@ -3,6 +3,7 @@
 // attack-animation events. It has no frame step of its own: EnemyAISystem runs the frame step of
 // every thug in one batched pass (see Components.hpp).
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -34,49 +35,90 @@ class EnemyAI : public engine::Component, public engine::TransformWatcher {
         Hit = 6
     };
 
-    engine::Handle<engine::animator> animator;
-    float InputVertical = 0.0f;
-    int Attack_ID = 0;
-    float dumpingInputVertical = 0.0f;
-    float maxDistanceToWalk = 0.0f;
-    float maxDistanceToRun = 0.0f;
-    float minDistanceToAttack = 0.0f;
-    bool isAttacking = false;
-    bool Strafing = false;
-    int StrafingRightOrLeft = 0;
-    EnemyAIState enemyAIState = EnemyAIState::Idle;
-    float speed = 0.0f;
-    engine::Handle<engine::nav_agent> nav;
-    engine::ObjectRef points;
-    engine::ObjectRef target;
+    // Laid out for the batched pass: what its frame step reads and writes in a steady frame comes
+    // first, packed into the slot's first cache lines (beginning right after the component's own
+    // header, which the pass reads too), and the rest after it. Scene files and --describe list the
+    // fields in the component's own order (register_EnemyAI).
+    bool isDie = false;
+    bool isHit = false;
+    bool isPatrolIdle = false;
+    bool isPlayerDetect = false;
     bool checkDalayWalk = false;
     bool checkDalayRun = false;
-    bool isPlayerDetect = false;
-    int currentWaypoint = 0;
-    int totalWaypointPassed = 0;
-    int nextWaypointPassRadius = 1;
-    int lap = 0;
-    std::vector<engine::ObjectRef> waypointsContainer;
+    bool isAttacking = false;
+
+  private:
+    friend struct Components;
+    bool moved_ = true;  // the object (or an ancestor) moved since placement_ was read
+
+  public:
+    EnemyAIState enemyAIState = EnemyAIState::Idle;
+    int health = 0;
+    float InputVertical = 0.0f;
+    float dumpingInputVertical = 0.0f;
+    float lookAtSpeed = 0.0f;
+    float minDistanceToAttack = 0.0f;
+    float maxDistanceToWalk = 0.0f;
+    float maxDistanceToRun = 0.0f;
     float navWalkSpeed = 2.0f;
+    int currentWaypoint = 0;
+    int nextWaypointPassRadius = 1;
+
+  private:
+    // The value last given to the health bar, and (below) the bar it went to: the pass is the
+    // bar's only writer, so an unchanged value is not written again. NaN before the first write.
+    float bar_shown_ = std::numeric_limits<float>::quiet_NaN();
+    bool watching_ = false;  // on_enable ran: moves are reported
+    // The bits of the last horizontal direction to the target, and (below) the rotation looking
+    // along it: a target that did not move relative to the enemy costs no trigonometry.
+    bool look_known_ = false;
+    uint32_t look_x_ = 0;
+    uint32_t look_z_ = 0;
+
+  public:
+    engine::ObjectRef target;
+    engine::Handle<engine::slider> slider;
+    std::vector<engine::ObjectRef> waypointsContainer;
+
+  private:
+    engine::SlotId bar_slot_;
+    // The object's world placement, read again from the object only after it (or an ancestor)
+    // moved, and always while the enemy is switched off, when nothing tells it of moves.
+    struct Placement {
+        engine::Vec3 position{0.0f};
+        engine::Quat rotation{1, 0, 0, 0};
+        engine::Vec3 scale{1.0f};
+    };
+    Placement placement_;
+    engine::Quat look_wanted_{1, 0, 0, 0};
+
+  public:
+    engine::Handle<engine::nav_agent> nav;
+    engine::Handle<engine::animator> animator;
+    // Read on the less common paths: a hit, an attack, a detection, an agent or animator.
+    bool isHitByPower = false;
+    bool detectOnce = false;
+    bool attackDelay = false;
+    int Attack_ID = 0;
     float navRunSpeed = 4.0f;
     float navStopDistance = 1.5f;
+
+  public:
+    bool Strafing = false;
+    int StrafingRightOrLeft = 0;
+    float speed = 0.0f;
+    engine::ObjectRef points;
+    int totalWaypointPassed = 0;
+    int lap = 0;
     float TimerWalk = 0.0f;
     float TimerRun = 0.0f;
     float DelayTimeWalk = 0.0f;
     float DelayTimeRun = 0.0f;
-    float lookAtSpeed = 0.0f;
-    int health = 0;
     engine::TemplateRef ragDoll;
     int hitPower = 0;
-    bool isPatrolIdle = false;
-    bool isHit = false;
-    bool isDie = false;
-    bool detectOnce = false;
-    bool isHitByPower = false;
     // The thrust component of the ragdoll copy made at death, found on the copy rather than at the
     // start step (a template has no components to point at); it carries how the enemy died.
     engine::Handle<RagdollThrust> ragdollThrust;
-    bool attackDelay = false;
     float attackDelayTime = 0.0f;
     int healthReduce = 0;
     int healthReduceByPower = 0;
@@ -89,7 +131,6 @@ class EnemyAI : public engine::Component, public engine::TransformWatcher {
     engine::AssetRef deathSound;
     engine::AssetRef attackSound;
     engine::AssetRef hitSound;
-    engine::Handle<engine::slider> slider;
     bool once = false;
 
     void on_enable();
@@ -134,25 +175,28 @@ class EnemyAI : public engine::Component, public engine::TransformWatcher {
     };
     const AnimatorIds& animator_ids(engine::animator& a);
 
-    // The object's world placement as the frame step reads it: a copy beside the enemy's own data,
-    // read again from the object only after it (or an ancestor) moved; always while the enemy is
-    // switched off, when nothing tells it of moves.
-    struct Placement {
-        engine::Vec3 position{0.0f};
-        engine::Quat rotation{1, 0, 0, 0};
-        engine::Vec3 scale{1.0f};
-    };
-    const Placement& placement() {
+    // The object's world placement as the frame step reads it (see placement_).
+    const auto& placement() {
         if (moved_ || !watching_) read_placement();
         return placement_;
     }
     void transform_changed(engine::GameObject&) override { moved_ = true; }
 
+    // Asks into the cache what the batched pass's step of this enemy will read: the start of its
+    // slot, up to and including the pass's own copies, and the waypoint it approaches.
+    static void prefetch_step(const EnemyAI& e) {
+        const char* at = reinterpret_cast<const char*>(&e);
+        const char* end = reinterpret_cast<const char*>(&e.isHitByPower);
+        for (; at < end; at += 64) __builtin_prefetch(at);
+        __builtin_prefetch(end);
+    }
+    static void prefetch_waypoint(const EnemyAI& e) {
+        const auto at = static_cast<std::size_t>(e.currentWaypoint);
+        if (at < e.waypointsContainer.size()) __builtin_prefetch(e.waypointsContainer.data() + at);
+    }
+
   private:
     void read_placement();
-    Placement placement_;
-    bool moved_ = true;
-    bool watching_ = false;
     void switch_limbs_off();
     AnimatorIds ids_;
 };

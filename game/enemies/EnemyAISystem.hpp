@@ -36,8 +36,9 @@ template <class Step>
 void EnemyAISystem::each_enemy(engine::World& world, Step&& step) {
     Components record;
     record.deltaTime = world.time().delta();
-    // The storage's own walk: slots in memory order, the active state read beside each one.
-    world.each_active<EnemyAI>([&](EnemyAI& enemy) {
+    auto run = [&](EnemyAI& enemy) {
+        // Switched off by an earlier step of this pass: it takes no part.
+        if (!enemy.is_active_and_enabled()) return;
         record.enemyAI = &enemy;
         record.transform = &enemy.game_object();
         try {
@@ -45,7 +46,23 @@ void EnemyAISystem::each_enemy(engine::World& world, Step&& step) {
         } catch (const std::exception& error) {
             world.log().error("EnemyAISystem: " + record.transform->path() + ": " + error.what());
         }
+    };
+    // The storage's own walk: slots in memory order, the active state read beside each one. Each
+    // enemy is stepped a few slots after it is met: when met, the part of its slot the step reads
+    // is asked into the cache, and half-way, the waypoint it approaches (kept in a list of its own,
+    // elsewhere in memory).
+    constexpr std::size_t ahead = 8;
+    EnemyAI* pending[ahead] = {};
+    std::size_t met = 0;
+    world.each_active<EnemyAI>([&](EnemyAI& enemy) {
+        EnemyAI::prefetch_step(enemy);
+        if (EnemyAI* half = pending[(met + ahead / 2) % ahead]) EnemyAI::prefetch_waypoint(*half);
+        EnemyAI*& oldest = pending[met++ % ahead];
+        if (oldest) run(*oldest);
+        oldest = &enemy;
     });
+    for (std::size_t k = 0; k < ahead; ++k)
+        if (EnemyAI* e = pending[(met + k) % ahead]) run(*e);
 }
 
 void register_EnemyAISystem();

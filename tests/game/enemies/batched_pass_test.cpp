@@ -131,6 +131,43 @@ TEST_F(Pass, WaypointsAreMeasuredFromTheEnemysPresentPlacement) {
     }
 }
 
+// The pass reads each shared point once, but an enemy's turn carries what sits on it: a waypoint
+// on an enemy that turns earlier in the pass is measured where the turn left it.
+TEST_F(Pass, AWaypointCarriedByAnEnemyTurningEarlierInThePassIsMeasuredWhereTheTurnLeftIt) {
+    EnemyAI& first = walker("First");  // shares the waypoint, far from it
+    first.game_object().set_position(Vec3(-40, 0, 0));
+    EnemyAI& turner = thug("Turner", Vec3(0, 0, 0));
+    turner.lookAtSpeed = 600;  // the whole turn in one frame
+    hero->set_position(Vec3(3, 0, 0));
+    GameObject& point = object("Point", Vec3(0), &turner.game_object());
+    point.set_local_position(Vec3(0, 0, 5));  // in front of the turner: at +z now, at +x once turned
+    EnemyAI& last = walker("Last");
+    last.game_object().set_position(Vec3(5, 0, 0));
+    for (EnemyAI* e : {&first, &last}) {
+        e->waypointsContainer = {point.ref()};
+        e->nextWaypointPassRadius = 1;
+    }
+    frames(1);
+    EXPECT_GT(turner.game_object().forward().x, 0.99f);
+    EXPECT_EQ(first.totalWaypointPassed, 0);
+    EXPECT_EQ(last.totalWaypointPassed, 1);
+}
+
+TEST_F(Pass, AnEnemySwitchedOffByAnEarlierStepOfThePassIsNotStepped) {
+    std::vector<EnemyAI*> enemies;
+    for (int i = 0; i < 12; ++i) enemies.push_back(&walker("W" + std::to_string(i)));
+    frames(1);
+    std::vector<std::string> stepped;
+    EnemyAISystem::each_enemy(world, [&](game::Components& c) {
+        stepped.push_back(c.transform->name());
+        // Each step switches off the enemy two after it, then the one right after it.
+        if (c.enemyAI == enemies[0]) enemies[2]->game_object().set_active(false);
+        if (c.enemyAI == enemies[3]) enemies[4]->set_enabled(false);
+    });
+    EXPECT_EQ(stepped,
+              (std::vector<std::string>{"W0", "W1", "W3", "W5", "W6", "W7", "W8", "W9", "W10", "W11"}));
+}
+
 TEST_F(Pass, TheRecordIsTheEnemyAndItsOwnTransform) {
     EnemyAI& e = walker("Thug");
     frames(1);

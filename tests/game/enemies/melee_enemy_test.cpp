@@ -102,6 +102,18 @@ TEST_F(Melee, TheHealthBarShowsHealthEveryFrame) {
     EXPECT_FLOAT_EQ(bar(e), 37);
 }
 
+TEST_F(Melee, ANewHealthBarShowsTheHealthAtOnce) {
+    EnemyAI& e = thug("Thug");
+    e.enemyAIState = State::Patrol;
+    frames(1);
+    GameObject& other = object("OtherBar", Vec3(0, 2, 0), &e.game_object());
+    auto* s = other.add_component<engine::slider>();
+    s->max = 1000;
+    e.slider = Handle<engine::slider>(s);
+    frames(1);
+    EXPECT_FLOAT_EQ(s->value, 100);
+}
+
 TEST_F(Melee, HugeReductionsClampInsteadOfOverflowing) {
     struct Case {
         int health, reduce;
@@ -219,6 +231,16 @@ TEST_F(Melee, AStandingEnemyTurnsToAHeroInTheWatchBandButStaysPut) {
     EXPECT_GT(e.game_object().forward().x, 0.99f);
     EXPECT_NEAR(e.game_object().forward().y, 0, 1e-4f);
     EXPECT_EQ(e.game_object().position(), Vec3(0.0f));
+}
+
+TEST_F(Melee, AStandingEnemyTurnsAgainWhenTheHeroGoesRoundIt) {
+    EnemyAI& e = thug("Thug");
+    for (const Vec3 at : {Vec3(3, 0, 0), Vec3(-3, 0, 0), Vec3(0, 0, -3), Vec3(-3, 0, 0)}) {
+        SCOPED_TRACE(testing::Message() << at.x << " " << at.z);
+        hero->set_position(at);
+        run(2.0);
+        EXPECT_GT(glm::dot(e.game_object().forward(), at / 3.0f), 0.99f);
+    }
 }
 
 TEST_F(Melee, ALookWithNoHorizontalDirectionKeepsTheRotation) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/field_codec.hpp"
 #include "engine/core/json_text.hpp"
+#include "engine/scene/object_stream.hpp"
 
 namespace engine {
 
@@ -38,12 +39,13 @@ void read_vec3(Vec3& out, const json& j, const std::string& source, const std::s
     }
 }
 
-ObjectDesc parse_object(const json& j, const std::string& source, const std::string& path) {
+// Field values are moved out of `j`: nothing reads a record again once its object is made.
+ObjectDesc parse_object(json& j, const std::string& source, const std::string& path) {
     if (!j.is_object()) fail(source, path, "expected an object record, got " + json_kind_name(j));
     ObjectDesc o;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        const json& v = it.value();
+        json& v = it.value();
         const std::string p = path + "/" + k;
         if (k == "name") {
             if (!v.is_string() || v.get<std::string>().empty() ||
@@ -72,7 +74,7 @@ ObjectDesc parse_object(const json& j, const std::string& source, const std::str
             if (!v.is_array()) fail(source, p, "expected a list of components");
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string cp = p + "/" + std::to_string(i);
-                const json& c = v[i];
+                json& c = v[i];
                 if (!c.is_object()) fail(source, cp, "expected a component record");
                 if (!c.contains("type") || !c["type"].is_string())
                     fail(source, cp + "/type", "missing component type");
@@ -94,7 +96,7 @@ ObjectDesc parse_object(const json& j, const std::string& source, const std::str
                     }
                     if (!d.type->find_field(f.key()))
                         fail(source, cp + "/" + f.key(), "unknown field of " + d.type->name);
-                    d.fields[f.key()] = f.value();
+                    d.fields[f.key()] = std::move(f.value());
                 }
                 o.components.push_back(std::move(d));
             }
@@ -133,30 +135,62 @@ Component& scratch_component(const TypeInfo& type) {
     return *s.component;
 }
 
-}  // namespace
-
-std::unique_ptr<Blueprint> Blueprint::parse_scene(const std::string& source_name, const std::string& text) {
+// The whole file as one tree: the reader of files the streaming reader gives up on, so a fault is
+// reported the way it always was.
+std::vector<ObjectDesc> parse_scene_tree(const std::string& source_name, const std::string& text) {
     json j = parse_json(source_name, text);
     if (!j.is_object()) fail(source_name, "", "a scene file is a record with \"objects\"");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "objects") fail(source_name, "/" + it.key(), "unknown key of a scene");
     if (!j.contains("objects") || !j["objects"].is_array())
         fail(source_name, "/objects", "expected a list of objects");
+    std::vector<ObjectDesc> roots;
+    json& objs = j["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i)
+        roots.push_back(parse_object(objs[i], source_name, "/objects/" + std::to_string(i)));
+    return roots;
+}
+
+std::vector<ObjectDesc> parse_template_tree(const std::string& source_name, const std::string& text) {
+    json j = parse_json(source_name, text);
+    std::vector<ObjectDesc> roots;
+    roots.push_back(parse_object(j, source_name, ""));
+    return roots;
+}
+
+std::vector<ObjectDesc> read_objects(const std::string& source_name, const std::string& text, bool scene) {
+    auto streamed = stream_objects(text, scene, json_max_depth, [&](json& record, const std::string& path) {
+        return parse_object(record, source_name, path);
+    });
+    if (streamed) return std::move(*streamed);
+    return scene ? parse_scene_tree(source_name, text) : parse_template_tree(source_name, text);
+}
+
+}  // namespace
+
+ObjectDesc read_object_record(nlohmann::json& record, const std::string& source_name,
+                              const std::string& path) {
+    return parse_object(record, source_name, path);
+}
+
+std::vector<ObjectDesc> read_objects_as_tree(const std::string& source_name, const std::string& text,
+                                             bool scene) {
+    return scene ? parse_scene_tree(source_name, text) : parse_template_tree(source_name, text);
+}
+
+std::unique_ptr<Blueprint> Blueprint::parse_scene(const std::string& source_name, const std::string& text) {
     auto bp = std::make_unique<Blueprint>();
     bp->source_ = source_name;
-    const json& objs = j["objects"];
-    for (std::size_t i = 0; i < objs.size(); ++i)
-        bp->roots_.push_back(parse_object(objs[i], source_name, "/objects/" + std::to_string(i)));
+    bp->roots_ = read_objects(source_name, text, true);
     bp->index();
     return bp;
 }
 
 std::unique_ptr<Blueprint> Blueprint::parse_template(const std::string& source_name,
                                                      const std::string& text) {
-    json j = parse_json(source_name, text);
     auto bp = std::make_unique<Blueprint>();
     bp->source_ = source_name;
-    bp->roots_.push_back(parse_object(j, source_name, ""));
+    bp->roots_ = read_objects(source_name, text, false);
     bp->index();
     return bp;
 }

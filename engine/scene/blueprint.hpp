@@ -69,6 +69,16 @@ class Blueprint {
     mutable std::unordered_map<std::string, bool> asset_memo_;
 };
 
+// One object from its record at its JSON path (children are read from the record's "children" list
+// if it has one); the values of its components' fields are moved out of the record. Throws LoadError.
+ObjectDesc read_object_record(nlohmann::json& record, const std::string& source_name,
+                              const std::string& path);
+
+// A file's objects read through one tree of the whole file, the reader of every file the streaming
+// reader (object_stream.hpp) refuses; a file both accept gives the same objects. Throws LoadError.
+std::vector<ObjectDesc> read_objects_as_tree(const std::string& source_name, const std::string& text,
+                                             bool scene);
+
 // Makes a blueprint's objects a slice at a time, so a large scene is made over several frames: the
 // objects and their components first, then the components' fields, then the references between
 // them. Until take_roots() the roots stay out of the world's list of roots, so nothing finds the

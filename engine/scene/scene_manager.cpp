@@ -171,14 +171,13 @@ bool SceneManager::advance(SceneLoad& op, std::size_t budget) {
                 });
             if (op.parsing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
             op.blueprint_ = op.parsing_.get();  // a parse error is thrown here
-            op.text_.clear();
             op.stage_ = 2;
             op.progress_ = 0.3f;
             return false;
         }
         if (op.stage_ == 1) {
             op.blueprint_ = Blueprint::parse_scene(op.path_, op.text_);
-            op.text_.clear();
+            std::string().swap(op.text_);  // the file's text is not needed again: give its memory back
             op.stage_ = 2;
             op.progress_ = 0.3f;
             if (budget != SIZE_MAX) return false;

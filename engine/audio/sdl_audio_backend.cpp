@@ -35,9 +35,12 @@ bool sound_device_present() {
 
 // A clip in the output format: interleaved stereo floats. Never changed once loaded, and kept
 // until the backend goes, so the callback may read it without a lock.
+// Samples at the output's rate, interleaved; a mono clip stays mono (half the memory: the level
+// music is mono) and the mixer plays its one channel on both sides.
 struct Clip {
     std::vector<float> samples;
     uint64_t frames = 0;
+    int channels = 2;  // 1 or 2
 };
 
 enum class CommandType : uint8_t { play, stop, pause, params, global_pause };
@@ -160,7 +163,7 @@ struct SdlAudioBackend::Impl final : System {
     }
 
     std::unique_ptr<Clip> load(const std::string& path) {
-        const auto bytes = world.content().read(path);
+        auto bytes = world.content().read(path);
         if (!bytes) {
             world.log().aside(LogLevel::warning, "audio: cannot read clip " + path);
             return nullptr;
@@ -173,9 +176,11 @@ struct SdlAudioBackend::Impl final : System {
             world.log().aside(LogLevel::warning, "audio: cannot load clip " + path + ": " + SDL_GetError());
             return nullptr;
         }
+        bytes.reset();  // the decoder has its own copy
+        const int channels = wav_format.channels == 1 ? 1 : 2;
         SDL_AudioCVT cvt;
         const int built = SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq,
-                                            AUDIO_F32SYS, 2, frequency);
+                                            AUDIO_F32SYS, static_cast<Uint8>(channels), frequency);
         if (built < 0) {
             world.log().aside(LogLevel::warning,
                               "audio: cannot convert clip " + path + ": " + SDL_GetError());
@@ -198,8 +203,9 @@ struct SdlAudioBackend::Impl final : System {
             out_bytes = static_cast<std::size_t>(cvt.len_cvt);
         }
         auto c = std::make_unique<Clip>();
-        c->frames = out_bytes / (2 * sizeof(float));
-        c->samples.resize(c->frames * 2);
+        c->channels = channels;
+        c->frames = out_bytes / (static_cast<std::size_t>(channels) * sizeof(float));
+        c->samples.resize(c->frames * static_cast<std::size_t>(channels));
         std::memcpy(c->samples.data(), work.data(), c->samples.size() * sizeof(float));
         return c;
     }
@@ -294,6 +300,7 @@ struct SdlAudioBackend::Impl final : System {
             for (Voice& v : voices) {
                 if (v.key == 0 || v.paused) continue;
                 const float* s = v.clip->samples.data();
+                const uint64_t channels = static_cast<uint64_t>(v.clip->channels);
                 for (int f = 0; f < frames; ++f) {
                     if (v.position >= v.clip->frames) {
                         if (!v.loop || v.clip->frames == 0) {
@@ -302,8 +309,9 @@ struct SdlAudioBackend::Impl final : System {
                         }
                         v.position = 0;
                     }
-                    out[2 * f] += s[2 * v.position] * v.volume;
-                    out[2 * f + 1] += s[2 * v.position + 1] * v.volume;
+                    const float* frame = s + v.position * channels;
+                    out[2 * f] += frame[0] * v.volume;
+                    out[2 * f + 1] += frame[channels - 1] * v.volume;
                     ++v.position;
                 }
                 // A clip that ends exactly at the buffer's end is over now, not one mix later.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -17,12 +18,12 @@ using namespace engine;
 
 namespace {
 
-// A 16-bit PCM WAV of `frames` frames, every sample `value`.
-std::string wav(int rate, int channels, int frames, int16_t value) {
+// A 16-bit PCM WAV of the given interleaved samples.
+std::string wav_of(int rate, int channels, const std::vector<int16_t>& samples) {
     std::string out;
     auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t data = static_cast<uint32_t>(frames * channels * 2);
+    const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
     out += "RIFF";
     u32(36 + data);
     out += "WAVEfmt ";
@@ -35,8 +36,13 @@ std::string wav(int rate, int channels, int frames, int16_t value) {
     u16(16);
     out += "data";
     u32(data);
-    for (int i = 0; i < frames * channels; ++i) u16(static_cast<uint16_t>(value));
+    for (int16_t v : samples) u16(static_cast<uint16_t>(v));
     return out;
+}
+
+// A 16-bit PCM WAV of `frames` frames, every sample `value`.
+std::string wav(int rate, int channels, int frames, int16_t value) {
+    return wav_of(rate, channels, std::vector<int16_t>(static_cast<std::size_t>(frames * channels), value));
 }
 
 using test_support::MemoryContent;
@@ -237,6 +243,41 @@ TEST_F(AudioOutput, ClipsAreConvertedToTheOutputFormat) {
     stereo.play();
     b = mix(out, 400);
     EXPECT_TRUE(all(b, 0, b.size(), 0.25f));
+}
+
+// A mono clip is kept with its one channel and played on both; it must sound exactly as the same
+// sound stored in stereo, resampled or not.
+TEST_F(AudioOutput, MonoClipsPlayAsTheirStereoCopies) {
+    for (const int rate : {22050, 44100}) {
+        std::vector<int16_t> mono, stereo;
+        for (int i = 0; i < 900; ++i) {
+            const auto v = static_cast<int16_t>(12000.0 * std::sin(i * 0.05) + 3000.0 * std::sin(i * 0.73));
+            mono.push_back(v);
+            stereo.push_back(v);
+            stereo.push_back(v);
+        }
+        content->files["sounds/wave_mono.wav"] = wav_of(rate, 1, mono);
+        content->files["sounds/wave_stereo.wav"] = wav_of(rate, 2, stereo);
+        auto played = [&](const char* clip) {
+            SdlAudioBackend out(world, no_device());
+            audio_source& s = source(clip, 0.7f);
+            out.play(s, std::string(clip) + ".wav", 0, false);
+            std::vector<float> b = mix(out, 2000);
+            world.destroy_immediate(&s.game_object());
+            return b;
+        };
+        const std::vector<float> from_mono = played("sounds/wave_mono");
+        const std::vector<float> from_stereo = played("sounds/wave_stereo");
+        ASSERT_EQ(from_mono.size(), from_stereo.size());
+        int differing = 0, sounding = 0;
+        for (std::size_t i = 0; i < from_mono.size(); ++i) {
+            differing += from_mono[i] != from_stereo[i];
+            sounding += from_mono[i] != 0.0f;
+        }
+        EXPECT_EQ(differing, 0) << "at " << rate << " Hz";
+        EXPECT_GT(sounding, 1500) << "at " << rate << " Hz";
+        for (std::size_t f = 0; f < from_mono.size(); f += 2) ASSERT_EQ(from_mono[f], from_mono[f + 1]);
+    }
 }
 
 TEST_F(AudioOutput, UnreadableClipIsLoggedOnceAndPlaysNothing) {

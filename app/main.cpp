@@ -72,7 +72,7 @@ bool need_value(int& i, int argc, char** argv, std::string& out) {
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
     // glibc gives every thread that allocates an arena of its own, and the navigation builder
-    // runs one worker per core: each arena kept a few MB it never handed back, about 35 MB of
+    // ran one worker per core: each arena kept a few MB it never handed back, about 35 MB of
     // the city's peak memory on a 15-core machine. Two arenas serve every thread well enough.
     mallopt(M_ARENA_MAX, 2);
 #endif

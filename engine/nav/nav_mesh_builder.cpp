@@ -12,12 +12,29 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "engine/nav/detail/nav_mesh_impl.hpp"
 #include "engine/nav/nav_error.hpp"
 
 namespace engine {
 
 namespace {
+
+// One worker per core this process may run on (more than that cannot run at once; the machine's
+// count is not the process's when it is pinned to some cores), at most eight. Each worker holds a
+// tile's heightfield, about 1.6 MB for the city: fifteen of them were 24 MB of a window's peak.
+int default_build_threads() {
+    constexpr int most = 8;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::clamp(CPU_COUNT(&set), 1, most);
+#endif
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, most);
+}
 
 // Keeps Recast's error lines so a failed tile can say why.
 class BuildContext : public rcContext {
@@ -352,8 +369,7 @@ NavMesh NavMeshBuilder::build(const NavGeometry& geometry) const {
             results[i] = build_tile(job);
         }
     };
-    const int hw = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = std::min(tile_count, s.threads > 0 ? s.threads : hw);
+    const int threads = std::min(tile_count, s.threads > 0 ? s.threads : default_build_threads());
     if (threads <= 1) {
         work();
     } else {

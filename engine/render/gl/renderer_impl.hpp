@@ -206,8 +206,11 @@ struct Renderer::Impl {
                             bool vertex_lit, bool vignette = false);
     // Where the camera passes switch to coarser meshes.
     FarMeshChoice far_mesh_choice(const RenderFrame& frame) const;
-    // Returns the draw calls; adds the triangles drawn to `triangles`.
-    uint32_t draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles);
+    // Returns the draw calls; adds the triangles drawn to `triangles`. With `finish_every`, draws
+    // of more triangles are split by instances, and the rasteriser is waited for once that many
+    // have been drawn (see capture_probe).
+    uint32_t draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles,
+                        uint32_t finish_every = 0);
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).

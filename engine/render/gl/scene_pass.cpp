@@ -88,28 +88,44 @@ FarMeshChoice Renderer::Impl::far_mesh_choice(const RenderFrame& frame) const {
     return {frame.camera.position, pixels_per_radian / far_mesh_pixels, &far_meshes, &bounds};
 }
 
-uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles) {
+uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles,
+                                    uint32_t finish_every) {
     uint32_t calls = 0;
+    uint32_t unfinished = 0;  // triangles drawn since the rasteriser was last waited for
+    auto drew = [&](uint32_t count) {
+        if (finish_every == 0) return;
+        unfinished += count;
+        if (unfinished < finish_every) return;
+        gl.Finish();
+        unfinished = 0;
+    };
     const GLuint last_attribute = with_color ? 8 : 5;
     for (const DrawRange& d : batch.draws) {
         const GpuMesh& mesh = meshes[d.mesh];
-        triangles += uint32_t(mesh.index_count / 3) * d.count;
+        const uint32_t mesh_triangles = uint32_t(mesh.index_count / 3);
+        triangles += mesh_triangles * d.count;
         gl.BindVertexArray(mesh.vao);
         if (instancing) {
             gl.BindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-            for (GLuint a = 3; a <= 8; ++a) {
-                if (a > last_attribute) {
-                    gl.DisableVertexAttribArray(a);
-                    continue;
+            const uint32_t step =
+                finish_every == 0 ? d.count : std::max(1u, finish_every / std::max(1u, mesh_triangles));
+            for (uint32_t first = 0; first < d.count; first += step) {
+                const uint32_t count = std::min(step, d.count - first);
+                for (GLuint a = 3; a <= 8; ++a) {
+                    if (a > last_attribute) {
+                        gl.DisableVertexAttribArray(a);
+                        continue;
+                    }
+                    const size_t offset = (d.first + first) * sizeof(InstanceGpu) + (a - 3) * sizeof(Vec4);
+                    gl.EnableVertexAttribArray(a);
+                    gl.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceGpu),
+                                           reinterpret_cast<void*>(offset));
                 }
-                const size_t offset = d.first * sizeof(InstanceGpu) + (a - 3) * sizeof(Vec4);
-                gl.EnableVertexAttribArray(a);
-                gl.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceGpu),
-                                       reinterpret_cast<void*>(offset));
+                gl.DrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+                                         GLsizei(count));
+                ++calls;
+                drew(mesh_triangles * count);
             }
-            gl.DrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
-                                     GLsizei(d.count));
-            ++calls;
         } else {
             for (GLuint a = 3; a <= 8; ++a) gl.DisableVertexAttribArray(a);
             for (uint32_t k = 0; k < d.count; ++k) {
@@ -119,6 +135,7 @@ uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color,
                     gl.VertexAttrib4fv(a, glm::value_ptr(parts[a - 3]));
                 gl.DrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
                 ++calls;
+                drew(mesh_triangles);
             }
         }
     }
@@ -297,6 +314,14 @@ Mat4 cube_face_view(int face, Vec3 position) {
 
 }  // namespace
 
+// A software rasteriser keeps the triangles it has binned until it reuses that memory. A probe's
+// faces draw most of the city within reach, and capturing them held about 77 MB of binned
+// triangles at once (the city at quality 2). Probes are captured rarely (on first sight and on
+// request), so the capture waits for the rasteriser every few thousand triangles, splitting
+// instanced draws to do so: the city's heap peak at quality 2 fell from about 140 MB to 101, with
+// under 1 MB of it left to the capture.
+constexpr uint32_t probe_finish_triangles = 4096;
+
 void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& probe,
                                    const QualityParams& q) {
     ProbeCapture& cap = probes[probe.id];
@@ -351,7 +376,7 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         set_scene_uniforms(frame, probe.position, view_proj, Mat4(0.0f), 0, nullptr, false);
         uint32_t triangles = 0;
-        stats.probe_draw_calls += draw_batch(probe_batch, true, triangles);
+        stats.probe_draw_calls += draw_batch(probe_batch, true, triangles, probe_finish_triangles);
         ++stats.probe_faces_rendered;
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -361,8 +361,10 @@ def cut_scene_canvas(dialogues, skip_opening, skip_ending):
                                                 {"type": "image_style", "color": [1, 1, 1, 1]}]},
             text("Name", [0, 1], [150, -14], [600, 34], "", 24, YELLOW, "middle_left"),
             text("Line", [0, 1], [150, -52], [820, 80], "", 22, None, "upper_left", True)]},
-        button("SkipOpening", [1, 1], [-30, -110], [170, 52], "SKIP", skip_opening),
-        button("SkipEnding", [1, 1], [-30, -110], [170, 52], "SKIP", skip_ending, active=False)]}
+        # In the top letterbox bar, left of where the pause button stands in play, so that no
+        # control of the play screen shares its spot.
+        button("SkipOpening", [1, 1], [-110, -19], [170, 52], "SKIP", skip_opening),
+        button("SkipEnding", [1, 1], [-110, -19], [170, 52], "SKIP", skip_ending, active=False)]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -791,7 +793,8 @@ def build_level(base_objs, number, plan, last):
                            {"type": "nextObjetive", "Ui": ref("/Canvas/HUD"),
                             "continuePanel": ref("/Canvas/ContinuePanel")},
                            {"type": "waypoint_marker", "icon": {"asset": "sprites/objective"},
-                            "arrow": {"asset": "sprites/objective_arrow"}, "offset": [0, 2, 0]}],
+                            "arrow": {"asset": "sprites/objective_arrow"}, "offset": [0, 2, 0],
+                            "area": ref("/Canvas/HUD/MarkerArea")}],
             "children": [{"name": "Ring", "position": [0, 0.06, 0], "scale": [4, 0.03, 4], "components": [
                 {"type": "mesh_renderer", "mesh": "cylinder", "material": {"asset": "materials/goal_ring"},
                  "cast_shadows": False}]}]})
@@ -817,12 +820,14 @@ def build_level(base_objs, number, plan, last):
                             "objectiveNotComplete": ref("/Canvas/HUD/BombNotice")}],
             "children": [{"name": "Device", "components": [
                 {"type": "waypoint_marker", "icon": {"asset": "sprites/objective"},
-                 "arrow": {"asset": "sprites/objective_arrow"}, "offset": [0, 2, 0]}], "children": [
+                 "arrow": {"asset": "sprites/objective_arrow"}, "offset": [0, 2, 0],
+                 "area": ref("/Canvas/HUD/MarkerArea")}], "children": [
                 box("Case", [0, 0.4, 0], [1.2, 0.8, 0.8], "crate"),
                 {"name": "Light", "position": [0, 0.95, 0], "scale": [0.25, 0.25, 0.25], "components": [
                     {"type": "mesh_renderer", "mesh": "sphere", "material": {"asset": "materials/beacon"}},
                     {"type": "light", "kind": "point", "color": [1, 0.2, 0.1], "intensity": 3, "range": 6}]}]}]})
-        hud["children"].append(button("Defuse", [0.5, 0], [0, 220], [300, 70], "DEFUSE",
+        # Narrow enough to stand between the move stick and the action buttons on a 4:3 screen.
+        hud["children"].append(button("Defuse", [0.5, 0], [0, 220], [220, 70], "DEFUSE",
                                       [call("/GamePlay/Bomb", "turnOffBomb", "Despose")], active=False))
         notice = text("BombNotice", [0.5, 0.5], [0, 140], [900, 50],
                       "DEFEAT THE GUARDS BEFORE YOU TOUCH THE BOMB", 28, [0.95, 0.3, 0.25, 1])

@@ -13,6 +13,8 @@ namespace engine {
 //  - look_area: the drag since the previous frame, `radius` pixels of it being full deflection;
 //    it reads 0 on a frame without motion, like a mouse.
 // `dead_zone` is the fraction of full deflection that still reads 0.
+// A look area is for fingers: the mouse looks with its own motion (InputMap::mouse_look), and its
+// left button over the area is a click on the 3D view, not a drag of the area.
 class virtual_stick : public Component, public PointerTarget {
   public:
     enum class Mode { stick, look_area };
@@ -31,6 +33,7 @@ class virtual_stick : public Component, public PointerTarget {
     void pointer_down(int pointer_id, Vec2 screen_pos) override;
     void pointer_move(int pointer_id, Vec2 screen_pos) override;
     void pointer_up(int pointer_id, Vec2 screen_pos) override;
+    bool takes_mouse() const override { return mode != Mode::look_area; }
 
     void on_disable();
     // Called once per frame in the input phase: a look area publishes the drag gathered since.

@@ -11,6 +11,7 @@
 #include "engine/render/post_effect.hpp"
 #include "engine/render/reflection_probe.hpp"
 #include "engine/render/skinned_mesh_renderer.hpp"
+#include "engine/render/ui_layer.hpp"
 #include "engine/ui/waypoint_marker.hpp"
 
 namespace engine {
@@ -254,7 +255,18 @@ void RenderSystem::add_waypoints(RenderFrame& frame, Vec2 screen) {
         const bool behind = clip.w <= 0.0f;
         const float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
         const Vec2 at((clip.x / w * 0.5f + 0.5f) * screen.x, (0.5f - clip.y / w * 0.5f) * screen.y);
-        const waypoint_placement p = place_waypoint(at, behind, screen, m.edge_margin);
+        waypoint_placement p;
+        const GameObject* area = m.area.get();
+        const std::optional<UiRect> box = area ? ui_rect_on_screen(*area, screen) : std::nullopt;
+        if (box) {
+            // The arrow's centre keeps half the arrow inside the area, so all of it stays there.
+            const Vec2 half(size * 0.5f);
+            const Vec2 lo = Vec2(box->x, box->y) + half;
+            p = place_waypoint(at, behind, screen, m.edge_margin, lo,
+                               glm::max(Vec2(box->x + box->w, box->y + box->h) - half, lo));
+        } else {
+            p = place_waypoint(at, behind, screen, m.edge_margin);
+        }
         UiImageStyle style;
         const bool arrow = !p.on_screen && !m.arrow.empty();
         style.texture = arrow ? sprite(c, 1, m.arrow.path) : sprite(c, 0, m.icon.path);

@@ -20,7 +20,9 @@ void register_text_style() {
         .HC_FIELD(alignment)
         .HC_FIELD(rich_text)
         .HC_FIELD(wrap)
-        .HC_FIELD(line_spacing);
+        .HC_FIELD(line_spacing)
+        .HC_FIELD(shadow_color)
+        .HC_FIELD(shadow_offset);
 }
 
 }  // namespace engine

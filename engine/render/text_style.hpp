@@ -13,6 +13,9 @@ class text_style : public Component {
     bool rich_text = true;
     bool wrap = true;
     float line_spacing = 1.0f;
+    // A drop shadow under the letters (alpha 0: none), offset right and down in canvas units.
+    Vec4 shadow_color{0.0f};
+    Vec2 shadow_offset{2.0f, 2.0f};
 };
 
 void register_text_style();

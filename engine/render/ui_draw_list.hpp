@@ -60,6 +60,11 @@ struct UiTextStyle {
     bool rich = true;  // interpret <color=...>, <size=...>, <b>, <i> markup
     bool wrap = true;  // break lines at the rectangle's width
     float line_spacing = 1.0f;
+    // A copy of the glyphs drawn first in this colour, `shadow_offset` pixels right and down, so
+    // the text reads over a bright picture; an alpha of 0 draws none. Each glyph's own alpha
+    // (markup, the group's) scales the shadow's.
+    Vec4 shadow_color{0.0f};
+    Vec2 shadow_offset{0.0f};
 };
 
 struct UiCommand {

@@ -43,6 +43,26 @@ const TypeInfo* type_or_null() {
 
 }  // namespace
 
+std::optional<UiRect> ui_rect_on_screen(const GameObject& object, Vec2 screen) {
+    // The chain from the object up to the outermost canvas, which is laid out on the screen.
+    const GameObject* chain[64];
+    int n = 0, root = -1;
+    for (const GameObject* o = &object; o && n < 64; o = o->parent()) {
+        chain[n] = o;
+        if (o->get_component<canvas>()) root = n;
+        ++n;
+    }
+    if (root < 0) return std::nullopt;
+    const canvas& cv = *chain[root]->get_component<canvas>();
+    const float scale = canvas_scale(screen, cv.reference_resolution, cv.match);
+    UiRect rect{0, 0, screen.x / scale, screen.y / scale};
+    for (int i = root - 1; i >= 0; --i) {
+        const rect_transform* r = chain[i]->get_component<rect_transform>();
+        if (r && r->enabled()) rect = layout_rect(r->layout(), rect);
+    }
+    return UiRect{rect.x * scale, rect.y * scale, rect.w * scale, rect.h * scale};
+}
+
 UiLayer::UiLayer(World& world) : world_(world) {
     rect_ = type_or_null<rect_transform>();
     image_ = type_or_null<image>();
@@ -98,7 +118,7 @@ Vec4 UiLayer::button_tint(GameObject& object, const Parts& parts) const {
     if (!parts.press->interactable) return s.disabled_color;
     for (const Capture& c : captures_) {
         if (c.control.get() != &object) continue;
-        if (const Hit* h = hit_in(drawn_hits_, c.at); h && h->control.get() == &object)
+        if (const Hit* h = hit_in(drawn_hits_, c.at, c.pointer); h && h->control.get() == &object)
             return s.pressed_color;
     }
     if (hover_.get() == &object) return s.hover_color;
@@ -142,13 +162,13 @@ void UiLayer::build(UiDrawList& out, Vec2 screen, const TextureLoader& textures,
         }
         const float scale = canvas_scale(screen, cv.reference_resolution, cv.match);
         const UiRect surface{0, 0, screen.x / scale, screen.y / scale};
-        visit(c->game_object(), surface, scale, true, nullptr, textures, out);
+        visit(c->game_object(), surface, scale, true, nullptr, false, textures, out);
     }
     if (!under_done && under_overlays) under_overlays(out);
 }
 
 void UiLayer::visit(GameObject& object, const UiRect& parent, float scale, bool is_root, ObjectRef control,
-                    const TextureLoader& textures, UiDrawList& out) {
+                    bool fingers_only, const TextureLoader& textures, UiDrawList& out) {
     if (!object.active_in_hierarchy()) return;
     const Parts p = parts_of(object);
     UiRect rect = parent;
@@ -163,7 +183,10 @@ void UiLayer::visit(GameObject& object, const UiRect& parent, float scale, bool 
         rect = layout_rect(t, parent);
     }
     const UiRect pixels{rect.x * scale, rect.y * scale, rect.w * scale, rect.h * scale};
-    if (p.is_control()) control = ObjectRef(&object);
+    if (p.is_control()) {
+        control = ObjectRef(&object);
+        fingers_only = p.target && !p.target->takes_mouse();
+    }
 
     // A slider's fill and handle follow its value.
     if (p.slide_style && (p.slide || p.scroll)) {
@@ -218,20 +241,23 @@ void UiLayer::visit(GameObject& object, const UiRect& parent, float scale, bool 
         static const text_style defaults;
         const text_style& s = p.style ? *p.style : defaults;
         out.add_text(pixels, p.text->text,
-                     {s.font_size * scale, s.color, s.alignment, s.rich_text, s.wrap, s.line_spacing});
+                     {s.font_size * scale, s.color, s.alignment, s.rich_text, s.wrap, s.line_spacing,
+                      s.shadow_color, s.shadow_offset * scale});
     }
-    if (blocks) hits_.push_back({pixels.intersect(out.clip()), control});
+    if (blocks) hits_.push_back({pixels.intersect(out.clip()), control, fingers_only});
 
     const bool clips = p.rect && p.rect->enabled() && p.rect->clip_children;
     if (clips) out.push_clip(pixels);
-    for (GameObject* child : object.children()) visit(*child, rect, scale, false, control, textures, out);
+    for (GameObject* child : object.children())
+        visit(*child, rect, scale, false, control, fingers_only, textures, out);
     if (clips) out.pop_clip();
     if (grouped) out.pop_opacity();
 }
 
-const UiLayer::Hit* UiLayer::hit_in(const std::vector<Hit>& hits, Vec2 at) {
+const UiLayer::Hit* UiLayer::hit_in(const std::vector<Hit>& hits, Vec2 at, int pointer) {
+    const bool mouse = pointer == mouse_pointer_id;
     for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-        if (it->rect.contains(at)) return &*it;
+        if (it->rect.contains(at) && !(mouse && it->fingers_only)) return &*it;
     return nullptr;
 }
 
@@ -272,7 +298,7 @@ void UiLayer::drag(GameObject& control, Vec2 at) {
 }
 
 bool UiLayer::pointer_down(int pointer, Vec2 at) {
-    const Hit* h = hit_at(at);
+    const Hit* h = hit_in(hits_, at, pointer);
     if (!h) return false;
     GameObject* control = h->control.get();
     if (!control) return true;
@@ -283,7 +309,8 @@ bool UiLayer::pointer_down(int pointer, Vec2 at) {
 }
 
 bool UiLayer::pointer_move(int pointer, Vec2 at) {
-    if (pointer == mouse_pointer_id) hover_ = ObjectRef(control_at(at));
+    const Hit* over = hit_in(hits_, at, pointer);
+    if (pointer == mouse_pointer_id) hover_ = over ? over->control : ObjectRef();
     for (Capture& c : captures_) {
         if (c.pointer != pointer) continue;
         c.at = at;
@@ -293,7 +320,7 @@ bool UiLayer::pointer_move(int pointer, Vec2 at) {
         drag(*control, at);
         return true;
     }
-    return covers(at);
+    return over != nullptr;
 }
 
 bool UiLayer::pointer_up(int pointer, Vec2 at) {
@@ -307,7 +334,7 @@ bool UiLayer::pointer_up(int pointer, Vec2 at) {
         if (auto* b = control->get_component<button>(); b && control_at(at) == control) b->click();
         return true;
     }
-    return covers(at);
+    return hit_in(hits_, at, pointer) != nullptr;
 }
 
 }  // namespace engine

@@ -22,6 +22,11 @@ struct TypeInfo;
 // against what was drawn, topmost first. A pointer that goes down on a control belongs to it
 // until it lifts: on-screen controls get its down, moves and up; a button is clicked when the
 // pointer lifts over the button it went down on; sliders and scrollbars follow the drag.
+// Where a UI object is laid out on a screen of `screen` pixels (origin top left), through its own
+// and its ancestors' rect_transforms up to the outermost canvas, whether shown or not; nullopt for
+// an object outside every canvas.
+std::optional<UiRect> ui_rect_on_screen(const GameObject& object, Vec2 screen);
+
 class UiLayer {
   public:
     using TextureLoader = std::function<TextureId(const std::string& asset_path)>;
@@ -50,7 +55,8 @@ class UiLayer {
   private:
     struct Hit {
         UiRect rect;
-        ObjectRef control;  // empty: a picture that only blocks
+        ObjectRef control;          // empty: a picture that only blocks
+        bool fingers_only = false;  // the mouse passes through (a look area)
     };
     struct Capture {
         int pointer;
@@ -64,12 +70,13 @@ class UiLayer {
     struct Parts;
 
     void visit(GameObject& object, const UiRect& parent, float scale, bool is_root, ObjectRef control,
-               const TextureLoader& textures, UiDrawList& out);
+               bool fingers_only, const TextureLoader& textures, UiDrawList& out);
     Parts parts_of(GameObject& object) const;
     Vec4 button_tint(GameObject& object, const Parts& parts) const;
     void drag(GameObject& control, Vec2 at);
-    const Hit* hit_at(Vec2 at) const { return hit_in(hits_, at); }
-    static const Hit* hit_in(const std::vector<Hit>& hits, Vec2 at);
+    const Hit* hit_at(Vec2 at) const { return hit_in(hits_, at, 0); }
+    // What a pointer meets at a point: the mouse skips what is for fingers only.
+    static const Hit* hit_in(const std::vector<Hit>& hits, Vec2 at, int pointer);
 
     World& world_;
     const TypeInfo *rect_, *image_, *image_style_, *text_, *text_style_, *button_, *button_style_, *slider_,

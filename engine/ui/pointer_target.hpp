@@ -18,6 +18,9 @@ class PointerTarget {
     virtual void pointer_down(int pointer_id, Vec2 screen_pos) = 0;
     virtual void pointer_move(int pointer_id, Vec2 screen_pos) = 0;
     virtual void pointer_up(int pointer_id, Vec2 screen_pos) = 0;
+    // False for a surface meant for fingers only: the mouse goes through it to the 3D view (a
+    // click there is the game's, a shot), as if the surface were not there.
+    virtual bool takes_mouse() const { return true; }
 };
 
 // The first live component of the object that takes pointers, or nullptr.

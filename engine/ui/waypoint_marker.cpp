@@ -19,6 +19,12 @@ bool waypoint_marker::visible() const {
 }
 
 waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float margin) {
+    const Vec2 lo{margin, margin};
+    return place_waypoint(screen, behind, size, margin, lo, glm::max(size - Vec2(margin), lo));
+}
+
+waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float margin, Vec2 arrow_min,
+                                  Vec2 arrow_max) {
     waypoint_placement p;
     const Vec2 lo{margin, margin};
     const Vec2 hi = glm::max(size - Vec2(margin), lo);
@@ -27,12 +33,13 @@ waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float mar
         p.position = screen;
         return p;
     }
-    const Vec2 centre = (lo + hi) * 0.5f;
+    const Vec2 box_lo = arrow_min, box_hi = glm::max(arrow_max, arrow_min);
+    const Vec2 centre = (box_lo + box_hi) * 0.5f;
     Vec2 dir = behind ? centre - screen : screen - centre;
     if (dir.x == 0 && dir.y == 0) dir = Vec2(0, 1);  // straight behind: point down
     p.arrow_angle = std::atan2(dir.y, dir.x);
-    // Walk from the centre along the direction to the first edge of the margin box.
-    const Vec2 half = (hi - lo) * 0.5f;
+    // Walk from the centre along the direction to the first edge of the box.
+    const Vec2 half = (box_hi - box_lo) * 0.5f;
     const float sx = dir.x != 0 ? half.x / std::fabs(dir.x) : INFINITY;
     const float sy = dir.y != 0 ? half.y / std::fabs(dir.y) : INFINITY;
     p.position = centre + dir * std::min(sx, sy);
@@ -46,6 +53,7 @@ void register_waypoint_marker() {
         .HC_FIELD(arrow)
         .HC_FIELD(offset)
         .HC_FIELD(edge_margin)
+        .HC_FIELD(area)
         .HC_FIELD(shown)
         .HC_OP(hide)
         .HC_OP(show);

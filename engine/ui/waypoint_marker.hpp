@@ -15,6 +15,9 @@ class waypoint_marker : public Component {
     AssetRef arrow;
     Vec3 offset{0, 0, 0};    // added to the target's position (a marker above a head)
     float edge_margin = 40;  // pixels kept between the arrow and the screen edge
+    // A UI object whose rectangle the whole arrow stays inside, kept clear of the HUD's controls;
+    // unset, the arrow runs round the screen's edge, `edge_margin` inside it.
+    ObjectRef area;
     bool shown = true;
 
     void hide() { shown = false; }
@@ -32,8 +35,13 @@ struct waypoint_placement {
 };
 
 // Places a marker for a target projected to `screen` (pixels) in a viewport of `size` pixels.
-// `behind` says the target lies behind the camera, where the projection mirrors it.
+// `behind` says the target lies behind the camera, where the projection mirrors it. In view (more
+// than `margin` inside the edges) the icon sits on the target; otherwise the arrow sits on the
+// edge of the box from `arrow_min` to `arrow_max`, on the line from the box's centre toward the
+// target. Without a box the arrow runs on the margin.
 waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float margin);
+waypoint_placement place_waypoint(Vec2 screen, bool behind, Vec2 size, float margin, Vec2 arrow_min,
+                                  Vec2 arrow_max);
 
 void register_waypoint_marker();
 

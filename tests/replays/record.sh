@@ -137,9 +137,8 @@ by_hand menu_by_hand "" 600 '
 
 # From the start to the opening of level 1: the menu advert closed once its close button shows,
 # LOW, PLAY, LEVEL 1, the advert of the level choice closed (the level loads behind it), the
-# opening skipped: SKIP pressed once, at its left end (its right end lies over the RAGE button
-# that follows). A second click would land in play, where the left button shoots, and a hero
-# aiming his gun walks a fraction of the way.
+# opening skipped: SKIP pressed once, in the top letterbox bar. A second click would land in
+# play, where the left button shoots.
 into_level1='
   await "ads: showing"
   until_seen "audio back after an advert" click 1065 63 1
@@ -148,7 +147,7 @@ into_level1='
   await "ads: showing"
   until_seen "audio back after an advert" click 1065 63 1
   await "scene \"Level1\" loaded"
-  sleep 2; click 1100 125 2
+  sleep 2; click 1075 45 2
 '
 
 # Fights until the log says the mission is complete (the waves come up the street: each round

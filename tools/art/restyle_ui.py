@@ -171,11 +171,27 @@ def style_title_logo(o):
     o["components"].append({"type": "image_style", "blocks_pointer": False})
 
 
-def visit(o, path, in_canvas):
+# Texts that stand on the moving 3D picture rather than on a panel or button of their own: the
+# play HUD's labels and the error line. A drop shadow keeps them readable over a bright street.
+OVER_THE_VIEW = ("/Canvas/HUD/", "/Canvas/ErrorLine")
+TEXT_SHADOW = [0.0, 0.0, 0.0, 0.8]
+TEXT_SHADOW_OFFSET = [2, 2]
+
+
+def shade_text(o, here, on_picture):
+    text = comp(o, "text_style")
+    if text is None or on_picture or not any(here.startswith(p) for p in OVER_THE_VIEW):
+        return
+    text["shadow_color"] = TEXT_SHADOW
+    text["shadow_offset"] = TEXT_SHADOW_OFFSET
+
+
+def visit(o, path, in_canvas, on_picture=False):
     name = o["name"]
     here = path + "/" + name
     canvas_here = in_canvas or comp(o, "canvas") is not None
     if canvas_here:
+        shade_text(o, here, on_picture)
         img = comp(o, "image")
         style = comp(o, "image_style") or {}
         colour = style.get("color", [1, 1, 1, 1])
@@ -206,8 +222,9 @@ def visit(o, path, in_canvas):
             if size and size[0] >= 300 and size[1] >= 180:
                 style_panel(o)
         style_title_logo(o)
+    pictured = on_picture or (canvas_here and comp(o, "image") is not None)
     for child in o.get("children", []):
-        visit(child, here, canvas_here)
+        visit(child, here, canvas_here, pictured)
 
 
 def restyle(path):

@@ -194,18 +194,24 @@ void Renderer::Impl::ui_pass(const UiDrawList& list, size_t first, size_t end, G
         parse_rich_text(list.text_of(c), s.color, s.font_size, s.rich, chars);
         glyphs.clear();
         text_layout.layout(*f, chars, c.rect, s.align, s.wrap, s.line_spacing, s.font_size, &glyphs);
-        for (const GlyphQuad& g : glyphs) {
-            const FontAtlas& atlas = f->atlas(float(g.atlas_size));
-            e.begin(atlas_texture(atlas), c.clip);
-            Vec4 color = g.color;
-            color.w *= c.opacity;
-            const float x0 = g.rect.x, y0 = g.rect.y, x1 = g.rect.x + g.rect.w, y1 = g.rect.y + g.rect.h;
-            const float shear = g.italic ? g.rect.h * 0.2f : 0.0f;
-            e.quad(x0, y0, x1, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color, shear);
-            if (g.bold) {
-                const float dx = std::max(1.0f, float(g.atlas_size) / 24.0f);
-                e.quad(x0 + dx, y0, x1 + dx, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color,
-                       shear);
+        // The shadow is the same glyph quads once more, first and in one colour: no second layout.
+        const bool shadowed = s.shadow_color.w > 0.0f;
+        for (int pass = shadowed ? 0 : 1; pass < 2; ++pass) {
+            const Vec2 shift = pass == 0 ? s.shadow_offset : Vec2(0.0f);
+            for (const GlyphQuad& g : glyphs) {
+                const FontAtlas& atlas = f->atlas(float(g.atlas_size));
+                e.begin(atlas_texture(atlas), c.clip);
+                Vec4 color = pass == 0 ? Vec4(Vec3(s.shadow_color), s.shadow_color.w * g.color.w) : g.color;
+                color.w *= c.opacity;
+                const float x0 = g.rect.x + shift.x, y0 = g.rect.y + shift.y;
+                const float x1 = x0 + g.rect.w, y1 = y0 + g.rect.h;
+                const float shear = g.italic ? g.rect.h * 0.2f : 0.0f;
+                e.quad(x0, y0, x1, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color, shear);
+                if (g.bold) {
+                    const float dx = std::max(1.0f, float(g.atlas_size) / 24.0f);
+                    e.quad(x0 + dx, y0, x1 + dx, y1, g.uv.x, g.uv.y, g.uv.x + g.uv.w, g.uv.y + g.uv.h, color,
+                           shear);
+                }
             }
         }
     }

@@ -238,6 +238,53 @@ TEST_F(RenderCollect, WaypointMarkersPointAtTheirTargets) {
     EXPECT_EQ(collect().ui.commands().size(), with_marker - 1) << "nothing left to point at";
 }
 
+// With an area the arrow stays wholly inside that UI rectangle, laid out on the screen like the
+// canvas it belongs to (here the Town canvas, 640 x 360 units on 1280 x 720 pixels), shown or not.
+TEST_F(RenderCollect, WaypointArrowsStayInsideTheirArea) {
+    GameObject* area =
+        game.world.create_object("MarkerArea", game.object("/Canvas").scene(), &game.object("/Canvas"));
+    auto* r = area->add_component<rect_transform>();
+    r->anchor_min = Vec2(0, 0.5f);
+    r->anchor_max = Vec2(1, 1);
+    r->pivot = Vec2(0, 0);
+    r->position = Vec2(100, 0);
+    r->size = Vec2(-180, -40);  // 100 in from the left, 80 from the right, 40 below the top
+    area->set_active(false);
+    const UiRect box{200, 80, 1280 - 360, 360 - 80};  // pixels
+
+    GameObject* holder = game.world.create_object("Marker");
+    auto* marker = holder->add_component<waypoint_marker>();
+    marker->target = ObjectRef(&game.object("/House"));
+    marker->arrow.path = "sprites/arrow";
+    marker->area = ObjectRef(area);
+    game.render().set_texture_loader([](const std::string&) { return TextureId(1); });
+    struct Case {
+        Vec3 target;
+        const char* where;
+    };
+    for (const Case& c : {Case{{0, 1, -30}, "behind"}, Case{{400, 1, 0}, "far right"},
+                          Case{{-400, 1, 0}, "far left"}, Case{{0, 400, 5}, "above"}}) {
+        SCOPED_TRACE(c.where);
+        game.object("/House").set_position(c.target);
+        const UiCommand& arrow = collect().ui.commands().back();
+        ASSERT_NE(arrow.image.texture, TextureId(0));
+        EXPECT_GE(arrow.rect.x, box.x - 0.01f);
+        EXPECT_GE(arrow.rect.y, box.y - 0.01f);
+        EXPECT_LE(arrow.rect.x + arrow.rect.w, box.x + box.w + 0.01f);
+        EXPECT_LE(arrow.rect.y + arrow.rect.h, box.y + box.h + 0.01f);
+        const float to_edge =
+            std::min({arrow.rect.x - box.x, arrow.rect.y - box.y, box.x + box.w - arrow.rect.x - arrow.rect.w,
+                      box.y + box.h - arrow.rect.y - arrow.rect.h});
+        EXPECT_NEAR(to_edge, 0.0f, 0.5f) << "on the area's edge, not floating inside it";
+    }
+
+    game.object("/House").set_position(Vec3(0, 1, -30));
+    const float behind_y = collect().ui.commands().back().rect.y;
+    marker->area = ObjectRef();
+    EXPECT_GT(collect().ui.commands().back().rect.y, behind_y + 200)
+        << "without an area the arrow goes back to the screen's bottom edge";
+}
+
 TEST_F(RenderCollect, WaypointMarkersStayUnderAnOverlay) {
     GameObject* holder = game.world.create_object("Marker");
     holder->add_component<waypoint_marker>()->target = ObjectRef(&game.object("/House"));

@@ -46,6 +46,14 @@ TEST_F(UiLayerTest, LaysOutScaledToTheScreenParentsFirst) {
     const UiCommand& label = l.commands()[2];
     EXPECT_EQ(label.rect, play.rect) << "a child without a rect_transform fills its parent";
     EXPECT_EQ(label.text.align, TextAlign::middle_center);
+    EXPECT_EQ(score.text.shadow_color.w, 0.0f) << "no shadow unless the style asks for one";
+
+    auto& style = game.component<text_style>("/Canvas/Score");
+    style.shadow_color = Vec4(0, 0, 0, 0.7f);
+    style.shadow_offset = Vec2(1.5f, 2.0f);
+    const UiCommand shadowed = build().commands()[0];
+    EXPECT_EQ(shadowed.text.shadow_color, Vec4(0, 0, 0, 0.7f));
+    EXPECT_EQ(shadowed.text.shadow_offset, Vec2(3.0f, 4.0f)) << "the offset is in canvas units";
 
     game.object("/Canvas/Play").get_component<image>()->set_enabled(false);
     EXPECT_EQ(build().commands().size(), 2u) << "a switched-off image hides, its children stay";

@@ -68,6 +68,56 @@ TEST_F(UiRender, TextIsTheSameAtEveryRenderScale) {
     }
 }
 
+// A shadowed label draws its glyphs twice, the shadow first and shifted, in the same batch: dark
+// pixels appear right and below the letters on a white ground, and the letters themselves keep
+// their colour on top.
+TEST_F(UiRender, TextShadowFallsBehindTheLettersAtItsOffset) {
+    RenderFrame f = black_frame();
+    f.clear_color = Vec4(1.0f);
+    const UiRect box{10, 10, 200, 60};
+    auto dark = [](const uint8_t* p) { return p[0] + p[1] + p[2] < 150; };
+    auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 80; };
+    UiTextStyle plain{30.0f, Vec4(1, 1, 0, 1)};
+    f.ui.add_text(box, "HUD", plain);
+    const Image without = draw(f);
+    const unsigned calls = renderer()->stats().ui_draw_calls;
+    EXPECT_EQ(count_in(without, box, true, dark), 0u) << "yellow on white has no dark pixel";
+
+    struct Case {
+        Vec4 shadow;
+        Vec2 offset;
+        bool shows;
+    };
+    for (const Case& c : {Case{{0, 0, 0, 0.9f}, {3, 3}, true}, Case{{0, 0, 0, 0.0f}, {3, 3}, false},
+                          Case{{0, 0, 0, 0.9f}, {0, 0}, false}}) {
+        SCOPED_TRACE(c.shadow.w);
+        SCOPED_TRACE(c.offset.x);
+        UiTextStyle s = plain;
+        s.shadow_color = c.shadow;
+        s.shadow_offset = c.offset;
+        f.ui.clear();
+        f.ui.add_text(box, "HUD", s);
+        const Image img = draw(f);
+        EXPECT_EQ(renderer()->stats().ui_draw_calls, calls);
+        if (c.shows) {
+            EXPECT_GT(count_in(img, box, true, dark), 40u);
+            EXPECT_GT(count_in(img, box, true, yellow), count_in(without, box, true, yellow) / 2)
+                << "the letters stay on top of their shadow";
+        } else {
+            EXPECT_EQ(count_in(img, box, true, dark), 0u) << "no shadow, or one hidden under the letters";
+        }
+    }
+
+    // The shadow takes the glyph's alpha: fully transparent text leaves no shadow behind.
+    UiTextStyle s = plain;
+    s.color = Vec4(1, 1, 0, 0);
+    s.shadow_color = Vec4(0, 0, 0, 1);
+    s.shadow_offset = Vec2(3, 3);
+    f.ui.clear();
+    f.ui.add_text(box, "HUD", s);
+    EXPECT_EQ(count_in(draw(f), box, true, dark), 0u);
+}
+
 TEST_F(UiRender, ColourMarkupShowsItsColour) {
     RenderFrame f = black_frame();
     const UiRect box{10, 10, 140, 60};

@@ -48,6 +48,30 @@ TEST(PlaceWaypoint, OutOfViewTheArrowSitsOnTheMarginTowardTheTarget) {
     }
 }
 
+TEST(PlaceWaypoint, AnArrowBoxTakesTheArrowButNotTheIcon) {
+    // The box from (200, 100) to (600, 300), centred on (400, 200), on the same 800 x 600 screen.
+    const Vec2 lo{200, 100}, hi{600, 300};
+    EXPECT_TRUE(place_waypoint({700, 500}, false, {800, 600}, 40, lo, hi).on_screen)
+        << "in view, outside the box: the icon stays on the target";
+    struct Case {
+        Vec2 screen;
+        bool behind;
+        Vec2 position;
+    };
+    const Case cases[] = {
+        {{2000, 200}, false, {600, 200}},  // far right, level with the box's centre
+        {{-600, 200}, false, {200, 200}},  // far left
+        {{400, -900}, false, {400, 100}},  // above
+        {{400, 200}, true, {400, 300}},    // straight behind: down, to the box's bottom edge
+    };
+    for (const Case& c : cases) {
+        const auto p = place_waypoint(c.screen, c.behind, {800, 600}, 40, lo, hi);
+        EXPECT_FALSE(p.on_screen);
+        EXPECT_NEAR(p.position.x, c.position.x, 1e-3) << c.screen.x << "," << c.screen.y;
+        EXPECT_NEAR(p.position.y, c.position.y, 1e-3) << c.screen.x << "," << c.screen.y;
+    }
+}
+
 TEST(WaypointMarker, VisibleWhileShownSwitchedOnAndItsTargetLives) {
     engine::register_ui_components();
     engine::World w;

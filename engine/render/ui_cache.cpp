@@ -13,7 +13,8 @@ bool same_image(const UiImageStyle& a, const UiImageStyle& b) {
 
 bool same_text_style(const UiTextStyle& a, const UiTextStyle& b) {
     return a.font_size == b.font_size && a.color == b.color && a.align == b.align && a.rich == b.rich &&
-           a.wrap == b.wrap && a.line_spacing == b.line_spacing;
+           a.wrap == b.wrap && a.line_spacing == b.line_spacing && a.shadow_color == b.shadow_color &&
+           a.shadow_offset == b.shadow_offset;
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ TEST(UiCachePlan, EveryVisibleFieldCounts) {
         {"markup", text_with([](UiTextStyle& s) { s.rich = false; })},
         {"wrapping", text_with([](UiTextStyle& s) { s.wrap = false; })},
         {"line spacing", text_with([](UiTextStyle& s) { s.line_spacing = 1.5f; })},
+        {"shadow colour", text_with([](UiTextStyle& s) { s.shadow_color.w = 0.8f; })},
+        {"shadow offset", text_with([](UiTextStyle& s) { s.shadow_offset = Vec2(2.0f); })},
     };
     auto one = [](const Case& c) {
         UiDrawList ui;

@@ -24,12 +24,14 @@ Component* component_of_type(GameObject& o, const TypeInfo& t) {
 
 std::string read_ref_path(const Json& j, ReadContext& ctx, const TypeInfo* required_component) {
     if (j.is_null()) return {};
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-        ctx.fail("expected a reference {\"ref\": PATH}, got " + json_kind_name(j));
+    const Json* ref = nullptr;
+    if (j.is_object())
+        if (auto it = j.find("ref"); it != j.end() && it->is_string()) ref = &*it;
+    if (!ref) ctx.fail("expected a reference {\"ref\": PATH}, got " + json_kind_name(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "ref" && it.key() != "component")
             ctx.fail("unknown key \"" + it.key() + "\" in a reference");
-    std::string path = j["ref"].get<std::string>();
+    std::string path = ref->get_ref<const std::string&>();
     if (path.empty() || path[0] != '/') ctx.fail("a reference path starts with '/': \"" + path + "\"");
     if (ctx.mode == ReadContext::Mode::validate) {
         if (ctx.object_exists && !ctx.object_exists(path)) ctx.fail("no object at " + path);
@@ -187,9 +189,11 @@ void FieldCodec<AssetRef>::read(AssetRef& v, const Json& j, ReadContext& ctx) {
         v.path.clear();
         return;
     }
-    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string() || j.size() != 1)
-        ctx.fail("expected {\"asset\": \"kind/name\"}, got " + json_kind_name(j));
-    v.path = j["asset"].get<std::string>();
+    const Json* asset = nullptr;
+    if (j.is_object() && j.size() == 1)
+        if (auto it = j.find("asset"); it != j.end() && it->is_string()) asset = &*it;
+    if (!asset) ctx.fail("expected {\"asset\": \"kind/name\"}, got " + json_kind_name(j));
+    v.path = asset->get_ref<const std::string&>();
     if (v.path.find("..") != std::string::npos || v.path.empty() || v.path[0] == '/')
         ctx.fail("bad asset path \"" + v.path + "\"");
     if (!ctx.content) return;

@@ -98,10 +98,13 @@ void read_component_ref(void* out, AssignComponent assign, const Json& j, ReadCo
         assign(out, nullptr);
         return;
     }
-    if (!j.is_object() || !j.contains("component") || !j["component"].is_string())
-        ctx.fail("expected {\"ref\": PATH, \"component\": TYPE}, got " + json_kind_name(j));
-    const TypeInfo* t = Registry::instance().find(j["component"].get<std::string>());
-    if (!t) ctx.fail("unknown component type \"" + j["component"].get<std::string>() + "\"");
+    const Json* type = nullptr;
+    if (j.is_object())
+        if (auto it = j.find("component"); it != j.end() && it->is_string()) type = &*it;
+    if (!type) ctx.fail("expected {\"ref\": PATH, \"component\": TYPE}, got " + json_kind_name(j));
+    const std::string& type_name = type->get_ref<const std::string&>();
+    const TypeInfo* t = Registry::instance().find(type_name);
+    if (!t) ctx.fail("unknown component type \"" + type_name + "\"");
     std::string path = read_ref_path(j, ctx, t);
     if (ctx.mode != ReadContext::Mode::apply) return;
     std::string where = ctx.where();

@@ -205,16 +205,15 @@ void Blueprint::index() {
     };
     for (const auto& r : roots_) walk(r, "");
     // Later duplicates of a path are shadowed by the first, as a lookup by path finds the first.
-    std::stable_sort(paths_.begin(), paths_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    by_path_.reserve(paths_.size());
+    for (const auto& [path, desc] : paths_) by_path_.emplace(path, desc);
 }
 
 bool Blueprint::validate_some(World& world, const ContentSource& content, std::size_t budget,
                               bool outside_references) {
     auto find_desc = [this](std::string_view path) -> const ObjectDesc* {
-        auto it = std::lower_bound(paths_.begin(), paths_.end(), path,
-                                   [](const auto& e, std::string_view p) { return e.first < p; });
-        return it != paths_.end() && it->first == path ? it->second : nullptr;
+        auto it = by_path_.find(path);
+        return it != by_path_.end() ? it->second : nullptr;
     };
     ReadContext ctx;
     ctx.mode = ReadContext::Mode::validate;
@@ -241,8 +240,8 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
     for (std::size_t n = 0; n < budget && validated_ < all_components_.size(); ++n, ++validated_) {
         const ComponentDesc& d = *all_components_[validated_].first;
         Component& scratch = scratch_component(*d.type);
-        ctx.path.clear();
-        ctx.path.push_back(d.json_path.substr(1));
+        ctx.path.resize(1);  // the first part's storage serves every component
+        ctx.path[0].assign(d.json_path, 1);
         for (auto f = d.fields.begin(); f != d.fields.end(); ++f) {
             ReadContext::Scope s(ctx, f.key());
             d.type->find_field(f.key())->read(scratch, f.value(), ctx);
@@ -269,9 +268,7 @@ BlueprintBuild::BlueprintBuild(const Blueprint& blueprint, World& world, SceneId
     ctx_.content = &content;
     ctx_.asset_memo = &blueprint.asset_memo_;
     ctx_.resolve = [this](std::string_view p) -> GameObject* {
-        auto it = std::lower_bound(made_paths_.begin(), made_paths_.end(), p,
-                                   [](const auto& e, std::string_view q) { return e.first < q; });
-        if (it != made_paths_.end() && it->first == p) return it->second;
+        if (auto it = made_by_path_.find(p); it != made_by_path_.end()) return it->second;
         return world_.find(p);
     };
 }
@@ -284,6 +281,7 @@ void BlueprintBuild::destroy_made() {
     for (ObjectRef& r : made_roots_)
         if (GameObject* o = r.get()) world_.destroy_immediate(o);
     made_roots_.clear();
+    made_by_path_.clear();
     made_paths_.clear();
     made_components_.clear();
 }
@@ -294,8 +292,8 @@ bool BlueprintBuild::step(std::size_t budget) {
         // Objects in the file's order, each before its children, as a recursive walk would make them.
         while (stage_ == Stage::objects && done < budget) {
             if (pending_.empty()) {
-                std::stable_sort(made_paths_.begin(), made_paths_.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                made_by_path_.reserve(made_paths_.size());
+                for (const auto& [path, object] : made_paths_) made_by_path_.emplace(path, object);
                 stage_ = Stage::fields;
                 break;
             }
@@ -331,8 +329,8 @@ bool BlueprintBuild::step(std::size_t budget) {
                 break;
             }
             const auto& [desc, comp] = made_components_[fields_read_++];
-            ctx_.path.clear();
-            ctx_.path.push_back(desc->json_path.substr(1));
+            ctx_.path.resize(1);  // the first part's storage serves every component
+            ctx_.path[0].assign(desc->json_path, 1);
             for (auto f = desc->fields.begin(); f != desc->fields.end(); ++f) {
                 ReadContext::Scope s(ctx_, f.key());
                 desc->type->find_field(f.key())->read(*comp, f.value(), ctx_);

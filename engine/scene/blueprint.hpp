@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +64,8 @@ class Blueprint {
     std::string source_;
     std::vector<ObjectDesc> roots_;
     std::vector<std::pair<const ComponentDesc*, std::string>> all_components_;  // with owner path
-    std::vector<std::pair<std::string, const ObjectDesc*>> paths_;              // sorted by path
+    std::vector<std::pair<std::string, const ObjectDesc*>> paths_;              // in file order
+    std::unordered_map<std::string_view, const ObjectDesc*> by_path_;  // into paths_; the first of a path
     std::size_t validated_ = 0;
     // Which asset paths exist, asked once each while this blueprint is checked and made.
     mutable std::unordered_map<std::string, bool> asset_memo_;
@@ -119,6 +121,8 @@ class BlueprintBuild {
     std::vector<Pending> pending_;  // objects still to make, the next on top
     std::vector<ObjectRef> made_roots_;
     std::vector<std::pair<std::string, GameObject*>> made_paths_;
+    // Into made_paths_ once every object is made; the first of a path, as a lookup by path finds.
+    std::unordered_map<std::string_view, GameObject*> made_by_path_;
     std::vector<std::pair<const ComponentDesc*, Component*>> made_components_;
     std::size_t fields_read_ = 0;
     std::size_t fixups_done_ = 0;

@@ -98,6 +98,9 @@ ObjectDesc parse_object(json& j, const std::string& source, const std::string& p
                         fail(source, cp + "/" + f.key(), "unknown field of " + d.type->name);
                     d.fields[f.key()] = std::move(f.value());
                 }
+                d.readers.reserve(d.fields.size());
+                for (auto f = d.fields.begin(); f != d.fields.end(); ++f)
+                    d.readers.push_back({d.type->find_field(f.key()), &f.key(), &f.value()});
                 o.components.push_back(std::move(d));
             }
         } else if (k == "children") {
@@ -242,9 +245,9 @@ bool Blueprint::validate_some(World& world, const ContentSource& content, std::s
         Component& scratch = scratch_component(*d.type);
         ctx.path.resize(1);  // the first part's storage serves every component
         ctx.path[0].assign(d.json_path, 1);
-        for (auto f = d.fields.begin(); f != d.fields.end(); ++f) {
-            ReadContext::Scope s(ctx, f.key());
-            d.type->find_field(f.key())->read(scratch, f.value(), ctx);
+        for (const ComponentDesc::FieldValue& f : d.readers) {
+            ReadContext::Scope s(ctx, *f.key);
+            f.field->read(scratch, *f.value, ctx);
         }
     }
     return validated_ == all_components_.size();
@@ -331,9 +334,9 @@ bool BlueprintBuild::step(std::size_t budget) {
             const auto& [desc, comp] = made_components_[fields_read_++];
             ctx_.path.resize(1);  // the first part's storage serves every component
             ctx_.path[0].assign(desc->json_path, 1);
-            for (auto f = desc->fields.begin(); f != desc->fields.end(); ++f) {
-                ReadContext::Scope s(ctx_, f.key());
-                desc->type->find_field(f.key())->read(*comp, f.value(), ctx_);
+            for (const ComponentDesc::FieldValue& f : desc->readers) {
+                ReadContext::Scope s(ctx_, *f.key);
+                f.field->read(*comp, *f.value, ctx_);
             }
             ++done;
         }

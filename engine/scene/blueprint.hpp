@@ -16,10 +16,24 @@
 namespace engine {
 
 struct ComponentDesc {
+    // Each of `fields` with its reader, in key order; pointers into `fields`, so a description is
+    // moved, never copied.
+    struct FieldValue {
+        const FieldInfo* field;
+        const std::string* key;
+        const nlohmann::json* value;
+    };
     const TypeInfo* type = nullptr;
     bool enabled = true;
     nlohmann::json fields;  // the component's keys other than "type" and "enabled"
+    std::vector<FieldValue> readers;
     std::string json_path;  // "/objects/0/components/1"
+
+    ComponentDesc() = default;
+    ComponentDesc(ComponentDesc&&) = default;
+    ComponentDesc& operator=(ComponentDesc&&) = default;
+    ComponentDesc(const ComponentDesc&) = delete;
+    ComponentDesc& operator=(const ComponentDesc&) = delete;
 };
 
 struct ObjectDesc {

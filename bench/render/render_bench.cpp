@@ -82,8 +82,9 @@ void run_frames(benchmark::State& state, engine::RenderFrame frame, bool instanc
     state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 
-// The effects the game's city scene switches on; the quality level decides which of them run.
-constexpr engine::PostEffects city_effects{true, true, true, false, false, false};
+// The effects the game's city scene switches on (all six); the quality level decides which of
+// them run.
+constexpr engine::PostEffects city_effects{true, true, true, true, true, true};
 
 void BM_CityFrame(benchmark::State& state) {
     engine::RenderFrame frame = context().city;

@@ -370,6 +370,29 @@ TEST_F(SceneRender, EachPostEffectChangesThePicture) {
         << "the centre does not";
 }
 
+// Ambient occlusion darkens what has something nearer the camera close by: the foot of the box's
+// face (the ground before it is nearer), not its top edge (sky and the face itself around it),
+// at the window's size and at a smaller render scale alike.
+TEST_F(SceneRender, AmbientOcclusionDarkensTheFootOfAWall) {
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        RenderFrame f = small_scene();
+        f.quality_level = 2;  // the level that runs it
+        f.lights[0].shadows = false;
+        f.render_scale = scale;
+        const Image plain = draw(f, 320, 180);
+        f.post.ambient_occlusion = true;
+        const Image occluded = draw(f, 320, 180);
+        auto darkening = [&](Vec3 at) {
+            return brightness(pixel_at(plain, f, at)) - brightness(pixel_at(occluded, f, at));
+        };
+        const int foot = darkening({0, 0.06f, -0.5f}), top = darkening({0, 0.94f, -0.5f});
+        EXPECT_GT(foot, 20);
+        EXPECT_LT(std::abs(top), foot / 3) << "the top edge hardly darkens";
+        EXPECT_EQ(darkening({0, 4.0f, 2.0f}), 0) << "the sky";
+    }
+}
+
 TEST_F(SceneRender, MotionBlurSmearsWhenTheCameraMoves) {
     RenderFrame f;
     build_city(f);

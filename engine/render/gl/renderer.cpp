@@ -375,7 +375,8 @@ void Renderer::render(const RenderFrame& frame) {
     if (direct) {
         gl::release_frame_targets(gl, r.targets);
     } else {
-        gl::ensure_frame_targets(gl, r.targets, r.scene_width, r.scene_height, q.msaa_samples, q.hdr);
+        gl::ensure_frame_targets(gl, r.targets, r.scene_width, r.scene_height, q.msaa_samples, q.hdr,
+                                 offscreen_effect);
         direct = !offscreen_effect && r.targets.actual_samples == 0 && !scaled;
     }
     r.stats.msaa_samples = r.targets.actual_samples;

@@ -44,7 +44,7 @@ bool complete(const Api& gl) {
     return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-bool build_frame(const Api& gl, Targets& t, bool hdr, int samples) {
+bool build_frame(const Api& gl, Targets& t, bool hdr, int samples, bool post) {
     const GLenum color_format = hdr ? GL_RGBA16F : GL_RGBA8;
     const GLenum color_type = hdr ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
     const int w = t.width, h = t.height;
@@ -78,6 +78,7 @@ bool build_frame(const Api& gl, Targets& t, bool hdr, int samples) {
         }
     }
 
+    if (!post) return true;
     t.ldr_color = make_texture_2d(gl, w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
     t.ldr_fbo = fbo_with_color(gl, t.ldr_color);
     if (!complete(gl)) return false;
@@ -95,23 +96,26 @@ bool build_frame(const Api& gl, Targets& t, bool hdr, int samples) {
 
 }  // namespace
 
-void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples, bool hdr) {
+void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples, bool hdr,
+                          bool post) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (t.scene_fbo && t.width == width && t.height == height && t.samples == samples && t.wanted_hdr == hdr)
+    if (t.scene_fbo && t.width == width && t.height == height && t.samples == samples &&
+        t.wanted_hdr == hdr && t.post == post)
         return;
     free_frame(gl, t);
     t.width = width;
     t.height = height;
     t.samples = samples;
     t.wanted_hdr = hdr;
+    t.post = post;
     GLint max_samples = 0;
     gl.GetIntegerv(GL_MAX_SAMPLES, &max_samples);
     const int usable = std::min(samples, int(max_samples));
-    t.hdr = hdr && build_frame(gl, t, true, usable);
+    t.hdr = hdr && build_frame(gl, t, true, usable, post);
     if (!t.hdr) {
         free_frame(gl, t);
-        build_frame(gl, t, false, usable);
+        build_frame(gl, t, false, usable, post);
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -11,6 +11,7 @@ struct Targets {
     int actual_samples = 0;  // what the context gave
     bool hdr = true;         // half-float colour; falls back to 8 bits where not renderable
     bool wanted_hdr = true;
+    bool post = false;  // the effect passes' buffers (ldr, bloom) are made
     GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
     GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
     GLuint ldr_fbo = 0, ldr_color = 0;
@@ -23,10 +24,11 @@ struct Targets {
     GLuint ui_fbo = 0, ui_color = 0;
 };
 
-// (Re)creates the frame buffers when the size, sample count or colour depth changed. Without
-// `hdr` the scene is drawn in 8 bits a channel, which a software rasteriser writes and filters far
-// faster than half floats.
-void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples, bool hdr);
+// (Re)creates the frame buffers when the size, sample count, colour depth or need of effect
+// buffers changed. Without `hdr` the scene is drawn in 8 bits a channel, which a software
+// rasteriser writes and filters far faster than half floats. Without `post` only the scene's
+// buffers are made (a picture that is only scaled up needs no others).
+void ensure_frame_targets(const Api& gl, Targets& t, int width, int height, int samples, bool hdr, bool post);
 // Frees the frame buffers (not the shadow map); the next ensure_frame_targets makes them again.
 void release_frame_targets(const Api& gl, Targets& t);
 // (Re)creates the shadow map when its size changed; size 0 frees it.

@@ -30,6 +30,9 @@ namespace engine::gl {
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                       \
     X(PFNGLFINISHPROC, Finish)                                                 \
     X(PFNGLFLUSHPROC, Flush)                                                   \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                           \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                 \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                         \
     X(PFNGLCREATESHADERPROC, CreateShader)                                     \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                     \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                   \

@@ -1,5 +1,6 @@
 #pragma once
 // The renderer's insides, shared by its pass files.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -206,11 +207,17 @@ struct Renderer::Impl {
                             bool vertex_lit, bool vignette = false);
     // Where the camera passes switch to coarser meshes.
     FarMeshChoice far_mesh_choice(const RenderFrame& frame) const;
-    // Returns the draw calls; adds the triangles drawn to `triangles`. With `finish_every`, draws
-    // of more triangles are split by instances, and the rasteriser is waited for once that many
-    // have been drawn (see capture_probe).
+    // How far a pass lets the rasteriser fall behind (see scene_pass.cpp): not at all (`free`), a
+    // couple of slices of triangles (`throttled`), or it waits every slice (`finished`). Paced
+    // draws are split by instances into slices.
+    enum class Pace { free, throttled, finished };
+    // Returns the draw calls; adds the triangles drawn to `triangles`.
     uint32_t draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles,
-                        uint32_t finish_every = 0);
+                        Pace pace = Pace::free);
+    // Marks the end of a slice of throttled drawing; waits for the oldest once too many are out.
+    void throttle_slice();
+    std::array<GLsync, 2> slice_fences{};  // the throttled slices still being drawn, oldest first
+    int slices_out = 0;
     Mat4 shadow_pass(const RenderFrame& frame, const QualityParams& q);
     void capture_probe(const RenderFrame& frame, const RenderProbe& probe, const QualityParams& q);
     // `direct` draws straight into the window's framebuffer (no effect needs the offscreen picture).

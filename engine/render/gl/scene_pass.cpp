@@ -88,16 +88,41 @@ FarMeshChoice Renderer::Impl::far_mesh_choice(const RenderFrame& frame) const {
     return {frame.camera.position, pixels_per_radian / far_mesh_pixels, &far_meshes, &bounds};
 }
 
+// A software rasteriser bins all of a pass's triangles before its threads draw them, and keeps
+// what it binned until it reuses that memory: the city's camera pass held about 36 MB of binned
+// triangles at quality 1, a probe's six faces about 77 MB at quality 2. Paced passes are drawn in
+// slices of triangles. A probe (captured rarely: on first sight and on request) waits for the
+// rasteriser after each slice; the camera pass lets at most two slices be drawn behind the one it
+// bins, so the rasteriser stays busy while the binned memory stays at a few slices (the city's
+// peak memory at quality 1 from about 211 MB to 196, frame rate the same within the noise).
+constexpr uint32_t slice_triangles[] = {0, 8192, 4096};  // by Pace
+
+void Renderer::Impl::throttle_slice() {
+    const int most = int(slice_fences.size());
+    if (slices_out == most) {
+        gl.ClientWaitSync(slice_fences[0], GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        gl.DeleteSync(slice_fences[0]);
+        for (int i = 1; i < most; ++i) slice_fences[size_t(i - 1)] = slice_fences[size_t(i)];
+        --slices_out;
+    }
+    slice_fences[size_t(slices_out++)] = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.Flush();
+}
+
 uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color, uint32_t& triangles,
-                                    uint32_t finish_every) {
+                                    Pace pace) {
     uint32_t calls = 0;
-    uint32_t unfinished = 0;  // triangles drawn since the rasteriser was last waited for
+    const uint32_t slice = slice_triangles[int(pace)];
+    uint32_t in_slice = 0;  // triangles drawn since the last slice ended
     auto drew = [&](uint32_t count) {
-        if (finish_every == 0) return;
-        unfinished += count;
-        if (unfinished < finish_every) return;
-        gl.Finish();
-        unfinished = 0;
+        if (slice == 0) return;
+        in_slice += count;
+        if (in_slice < slice) return;
+        in_slice = 0;
+        if (pace == Pace::finished)
+            gl.Finish();
+        else
+            throttle_slice();
     };
     const GLuint last_attribute = with_color ? 8 : 5;
     for (const DrawRange& d : batch.draws) {
@@ -107,8 +132,7 @@ uint32_t Renderer::Impl::draw_batch(const InstanceBatch& batch, bool with_color,
         gl.BindVertexArray(mesh.vao);
         if (instancing) {
             gl.BindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-            const uint32_t step =
-                finish_every == 0 ? d.count : std::max(1u, finish_every / std::max(1u, mesh_triangles));
+            const uint32_t step = slice == 0 ? d.count : std::max(1u, slice / std::max(1u, mesh_triangles));
             for (uint32_t first = 0; first < d.count; first += step) {
                 const uint32_t count = std::min(step, d.count - first);
                 for (GLuint a = 3; a <= 8; ++a) {
@@ -314,14 +338,6 @@ Mat4 cube_face_view(int face, Vec3 position) {
 
 }  // namespace
 
-// A software rasteriser keeps the triangles it has binned until it reuses that memory. A probe's
-// faces draw most of the city within reach, and capturing them held about 77 MB of binned
-// triangles at once (the city at quality 2). Probes are captured rarely (on first sight and on
-// request), so the capture waits for the rasteriser every few thousand triangles, splitting
-// instanced draws to do so: the city's heap peak at quality 2 fell from about 140 MB to 101, with
-// under 1 MB of it left to the capture.
-constexpr uint32_t probe_finish_triangles = 4096;
-
 void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& probe,
                                    const QualityParams& q) {
     ProbeCapture& cap = probes[probe.id];
@@ -376,7 +392,7 @@ void Renderer::Impl::capture_probe(const RenderFrame& frame, const RenderProbe& 
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         set_scene_uniforms(frame, probe.position, view_proj, Mat4(0.0f), 0, nullptr, false);
         uint32_t triangles = 0;
-        stats.probe_draw_calls += draw_batch(probe_batch, true, triangles, probe_finish_triangles);
+        stats.probe_draw_calls += draw_batch(probe_batch, true, triangles, Pace::finished);
         ++stats.probe_faces_rendered;
     }
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -473,13 +489,13 @@ void Renderer::Impl::scene_pass(const RenderFrame& frame, const QualityParams& q
     gl.FrontFace(GL_CW);
     const int shadow_mode = shadows ? (q.shadow_filter_taps > 1 ? 2 : 1) : 0;
     set_scene_uniforms(frame, eye, view_proj, shadow_matrix, shadow_mode, probe, q.vertex_lit, vignette);
-    uint32_t calls = draw_batch(opaque, true, stats.scene_triangles);
+    uint32_t calls = draw_batch(opaque, true, stats.scene_triangles, Pace::throttled);
     if (frame.sky) sky_pass(frame, view_proj, vignette);
     if (!transparent.draws.empty()) {
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);
-        calls += draw_batch(transparent, true, stats.scene_triangles);
+        calls += draw_batch(transparent, true, stats.scene_triangles, Pace::throttled);
         gl.DepthMask(GL_TRUE);
         gl.Disable(GL_BLEND);
     }

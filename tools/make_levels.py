@@ -27,6 +27,9 @@ ENEMY_TEMPLATES = {"thug": "Thug", "gunman": "Gunman", "brute": "Brute", "pursue
 YELLOW = [0.98, 0.78, 0.2, 1.0]
 PANEL = [0.06, 0.08, 0.14, 0.92]
 BLUE = [0.18, 0.32, 0.62, 1.0]
+FAILED_RED = [0.95, 0.42, 0.32, 1.0]
+SOFT_WHITE = [0.86, 0.88, 0.94, 1.0]
+DEFAULT_FAIL_TIP = "WHEN THEY CROWD YOU, ROAR WITH RAGE."
 
 
 def ref(path, component=None):
@@ -377,6 +380,7 @@ def portrait(name):
 LEVELS = [
     {
         "title": "TRAINING",
+        "fail_tip": "PUNCH, THEN STEP BACK BEFORE THEY STRIKE.",
         "mission": "MISSION 1: TRAINING - DEFEAT THE THUGS AT THE DOCKS CROSSING",
         "hero": ([24, 0.05, -24], 0),
         "coins": 50,
@@ -399,6 +403,7 @@ LEVELS = [
     },
     {
         "title": "STREET FIGHT",
+        "fail_tip": "KEEP MOVING: A GUNMAN MISSES A HERO WHO RUNS.",
         "mission": "MISSION 2: CLEAR THE MARKET STREET, WAVE AFTER WAVE",
         "hero": ([-21, 0.05, -40], 0),
         "coins": 75,
@@ -417,6 +422,7 @@ LEVELS = [
     },
     {
         "title": "THE BOMB",
+        "fail_tip": "DEFEAT THE GUARDS FIRST, THEN WALK UP TO THE BOMB.",
         "mission": "MISSION 3: DEFEAT THE GUARDS, THEN DEFUSE THE BOMB",
         "hero": ([63, 0.05, -40], 0),
         "coins": 100,
@@ -432,6 +438,7 @@ LEVELS = [
     },
     {
         "title": "HEAVY HITTERS",
+        "fail_tip": "LIFT A PARKED CAR WITH THROW AND HURL IT AT THE BRUTES.",
         "mission": "MISSION 4: STOP THE BRUTES AND THEIR CREW",
         "hero": ([-63, 0.05, 40], 180),
         "coins": 125,
@@ -449,6 +456,7 @@ LEVELS = [
     },
     {
         "title": "THE CHASE",
+        "fail_tip": "BREAK THE GANG FAST: THE SPOTTERS NEVER STOP COMING.",
         "mission": "MISSION 5: BREAK THROUGH THE GANG DOWN THE AVENUE WITH THE PURSUERS ON YOUR TAIL",
         "hero": ([21, 0.05, 40], 180),
         "coins": 150,
@@ -471,6 +479,7 @@ LEVELS = [
     },
     {
         "title": "THE BOSS",
+        "fail_tip": "ROAR WITH RAGE WHEN HE CLOSES IN, THEN STOMP HIM.",
         "mission": "MISSION 6: DEFEAT DURAROZOD",
         "hero": ([-21, 0.05, 40], 180),
         "coins": 200,
@@ -521,8 +530,43 @@ def ending_stage(plan):
     side = 1 if hx >= street else -1
     x = street + side * 7.0  # the kerb is 6 m from the street's middle
     block = round(hz / STREET_PITCH) * STREET_PITCH
-    z = min(max(hz, block - 9.0), block + 9.0)
+    # The ending's camera stands up to 9.5 m further on, which must stay beside this block, well
+    # short of the cross street's lanes.
+    facing = 1 if plan["hero"][1] == 0 else -1
+    low, high = (block - 9.0, block + 5.0) if facing == 1 else (block - 5.0, block + 9.0)
+    z = min(max(hz, low), high)
     return x, SIDEWALK_TOP, z, -side
+
+
+def opening_stage(plan, cast):
+    """Where the opening's actors stand and where its camera runs. In the city the lanes are full
+    of traffic that drives through actors and past a camera standing in them, so the opening plays
+    on the sidewalk of the hero's street, on his side, like the ending: the actors in a row along
+    the sidewalk in the middle of his block (clear of the corners' lamps and the kerb's bins and
+    hydrants), the camera over the kerb behind them, turned a little away from the road, so no
+    lane runs between it and them and no car comes near it. At the hero's start when the level has
+    no traffic (the harbour). Returns the actors' places and the camera's keys (time share, place,
+    point looked at)."""
+    hx, _, hz = plan["hero"][0]
+    facing = 1 if plan["hero"][1] == 0 else -1
+    ex, ey, ez, kerb = ending_stage(plan)
+    if not kerb:
+        places = [[pos[0], 0, pos[2] + (3 * facing if kind == "boss" else 0)] for kind, pos in cast]
+        return places, None
+    block = round(hz / STREET_PITCH) * STREET_PITCH
+    # The first of the cast (the boss, a brute) farthest from the camera, every other man half a
+    # metre nearer the kerb, so the camera sees past the one in front.
+    n = len(cast)
+    places = [[ex + (0.5 * kerb if i % 2 else 0), ey, block + facing * (0.5 + 2.0 * (n - 1 - i))] for i in range(n)]
+    middle = block + facing * (0.5 + 1.0 * (len(cast) - 1))
+    cam_x = ex + 0.6 * kerb  # over the kerb, 0.4 m onto the sidewalk
+    # From above, so the row stands one above the other in the picture rather than hidden behind
+    # its first man.
+    focus = [ex - 0.4 * kerb, 1.0, middle]
+    keys = [(0.0, [cam_x, 6.5, middle - 13 * facing], focus),
+            (0.5, [cam_x, 4.6, middle - 9.5 * facing], focus),
+            (1.0, [cam_x, 3.4, middle - 7 * facing], focus)]
+    return places, keys
 
 
 def boss_hand_over(base_objs, plan, objs, gameplay, wave_objs, line_index):
@@ -683,6 +727,18 @@ def build_level(base_objs, number, plan, last):
         box_["children"].remove(nxt)
         box_["children"].append(text("Done", [0.5, 0.5], [0, 10], [600, 60], "THE CITY IS SAVED", 34, YELLOW))
 
+    # Mission-failed panel: the mission-complete panel's box and layout, saying what happened, on
+    # which mission, and what to try next time, over the session controller's retry and main-menu
+    # buttons.
+    over_box = child(child(canvas, "GameOverPanel"), "Box")
+    kept = [c for c in over_box["children"] if c["name"] not in ("Reason", "Mission", "Tip")]
+    component(child(over_box, "MainMenu"), "rect_transform")["position"] = [0, -62]
+    over_box["children"] = kept[:1] + [
+        text("Reason", [0.5, 0.5], [0, 120], [560, 44], "THE HERO WAS KNOCKED OUT", 30, FAILED_RED),
+        text("Mission", [0.5, 0.5], [0, 74], [580, 52], plan["mission"], 18, SOFT_WHITE, wrap=True)] + kept[1:] + [
+        text("Tip", [0.5, 0.5], [0, -150], [560, 64], "TIP: " + plan.get("fail_tip", DEFAULT_FAIL_TIP), 20,
+             YELLOW, wrap=True)]
+
     # Dialogue records: the opening's lines, then the ending's, then the boss's jump line.
     lines = plan["opening"] + plan["ending"] + ([plan["boss"]["line"]] if "boss" in plan else [])
     dialogues = [{"dialog": line, "img": portrait("portrait_" + who), "name": name} for name, who, line in lines]
@@ -836,8 +892,12 @@ def build_level(base_objs, number, plan, last):
 
     if plan.get("props") == "cars":
         x0, _, z0 = plan["hero"][0]
+        # In the strip between the outer lane and the kerb (a lane's cars reach 3.95 m from the
+        # street's middle, the kerb is at 6), beside the blocks and clear of the crossings, so
+        # the traffic never drives through them.
         gameplay["children"] += [car("Car%d" % i, [x0 + dx, 0, z0 + dz], 0, paint) for i, (dx, dz, paint) in
-                                 enumerate([(-4, -12, "car_red"), (4, -26, "car_blue"), (-3, -36, "car_white")])]
+                                 enumerate([(-5.0, -9, "car_red"), (5.0, -6, "car_blue"),
+                                            (-5.0, -32, "car_white")])]
     if any(kind == "crook" for wave in plan["waves"] for kind, _ in wave):
         objs.append({"name": "PhysicsSettings", "components": [
             {"type": "layer_collision", "layer_a": CROOK_LAYER, "layer_b": CROOK_BONES, "collide": False}]})
@@ -864,9 +924,9 @@ def build_level(base_objs, number, plan, last):
     opening_cast = list(plan["waves"][0][:3])
     if "boss" in plan:
         opening_cast = [("boss", first)] + opening_cast[:2]
-    for i, (kind, pos) in enumerate(opening_cast):
+    open_places, open_shot = opening_stage(plan, opening_cast)
+    for i, ((kind, _), at) in enumerate(zip(opening_cast, open_places)):
         name = "Boss" if kind == "boss" else "%s%d" % (kind.capitalize(), i + 1)
-        at = [pos[0], 0, pos[2] + (3 * facing if kind == "boss" else 0)]
         child(actors, "Opening")["children"].append(actor(base_objs, kind, name, at, toward_hero))
         open_actors.append((1.0 + 1.3 * i, "/CutScenes/Actors/Opening/" + name, ACTOR_TAUNT[kind]))
     ex, ey, ez, kerb = ending_stage(plan)
@@ -884,9 +944,12 @@ def build_level(base_objs, number, plan, last):
     n_open = len(plan["opening"])
     open_starts, open_read = line_slots([line for _, _, line in plan["opening"]])
     open_len = open_read + 1.5
-    open_keys = [cam(0, [hx + 5, 4, hz - 5 * facing], yaw - 35, 12),
-                 cam(open_len * 0.5, [first[0] + 4, 3, first[2] - 10 * facing], yaw - 15),
-                 cam(open_len, [hx, 2.2, hz - 4 * facing], yaw, 6)]
+    if open_shot:
+        open_keys = [(share * open_len, at, look(at, focus)) for share, at, focus in open_shot]
+    else:
+        open_keys = [cam(0, [hx + 5, 4, hz - 5 * facing], yaw - 35, 12),
+                     cam(open_len * 0.5, [first[0] + 4, 3, first[2] - 10 * facing], yaw - 15),
+                     cam(open_len, [hx, 2.2, hz - 4 * facing], yaw, 6)]
     open_lines = [(t, i) for i, t in enumerate(open_starts)]
     opening = timeline(open_len, open_keys, open_lines, to_play, open_actors)
     end_starts, end_read = line_slots([line for _, _, line in plan["ending"]])
@@ -896,8 +959,8 @@ def build_level(base_objs, number, plan, last):
     # the kerb, so that no car passes between it and them.
     if kerb:
         focus = [ex, ey, ez + 2.0 * facing]
-        near_at = [ex + 1.2 * kerb, 2.6, ez + 6.5 * facing]
-        far_at = [ex + 1.6 * kerb, 5.0, ez + 9.5 * facing]
+        near_at = [ex + 0.6 * kerb, 2.6, ez + 6.5 * facing]
+        far_at = [ex + 0.6 * kerb, 5.0, ez + 9.5 * facing]
     else:
         focus = [ex, ey + 0.2, ez + 1.1 * facing]
         near_at = [ex + 3.5, 2.0, ez + 4.5 * facing]

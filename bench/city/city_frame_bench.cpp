@@ -38,6 +38,19 @@ void perf_control(const char* command) {
     if (write(std::atoi(fd), line.data(), line.size()) < 0) std::perror("HC_PERF_CTL_FD");
 }
 
+// One measured frame, kept out of line so that `valgrind --tool=callgrind
+// --toggle-collect='*timed_step*'` counts the measured frames' instructions and nothing else.
+[[gnu::noinline]] void timed_step(app::Runtime& rt) {
+    rt.step();
+}
+
+// HC_CITY_FRAMES=N runs every benchmark here for exactly N measured frames, once: instruction
+// counts of two builds then cover the same frames of the same game.
+void frames(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond);
+    if (const char* n = std::getenv("HC_CITY_FRAMES"); n && std::atoi(n) > 0) b->Iterations(std::atoi(n));
+}
+
 constexpr int crowd_enemies = 150;
 const char* const enemy_kinds[] = {"Thug", "Gunman", "Brute", "Pursuer"};
 
@@ -109,7 +122,7 @@ void run_frames(benchmark::State& state, const char* run, const char* scene, int
     perf_control("enable");
     for (auto _ : state) {
         const double t0 = thread_seconds();
-        rt.step();
+        timed_step(rt);
         const double t1 = thread_seconds();
         if (frames.size() < frames.capacity()) frames.push_back(t1 - t0);
         if (scene) live.after_frame();
@@ -152,9 +165,9 @@ void BM_CityFrame_Baseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CityFrame_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CityFrameEnemies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityFrame_Baseline)->Apply(frames);
+BENCHMARK(BM_CityFrame)->Apply(frames);
+BENCHMARK(BM_CityFrameEnemies)->Apply(frames);
 
 HC_BENCH_GOAL({"whole city frame headless, median", "BM_CityFrame", "", 2, false, "ms", false, "median_ms"});
 HC_BENCH_GOAL({"whole city frame headless, 150 more enemies, median", "BM_CityFrameEnemies", "", 2, false,

@@ -32,6 +32,11 @@ Component* resolve_component(const World* world, SlotId id) {
     return world->component_at(id);
 }
 
+void GameObject::set_layer(int layer) {
+    layer_ = layer;
+    if (world_) ++world_->unwatched_changes_;
+}
+
 void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
@@ -160,6 +165,7 @@ void GameObject::refresh_under_spin() {
         if (spin_epoch_) transform_version_ += *spin_epoch_ + 1;
         spin_epoch_ = epoch;
         update_spin_watch();
+        ++world_->unwatched_changes_;
     }
     spin_seen_ = epoch ? *epoch : 0;
     world_dirty_ = true;

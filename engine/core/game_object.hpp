@@ -38,7 +38,7 @@ class GameObject {
     void set_tag(std::string tag) { tag_ = std::move(tag); }
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void set_layer(int layer) { layer_ = layer; }
+    void set_layer(int layer);
 
     // The object's own switch, and whether it and every ancestor are switched on.
     bool active_self() const { return active_self_; }

@@ -58,6 +58,11 @@ class World {
     Random& random() { return random_; }
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    // Bumped at every change to an object that its transform watchers are not told of: a layer
+    // set, an object starting or ending to turn with a wheel (its version then counts the turns or
+    // stops counting them). A watcher that saw the same count and no call since knows the object's
+    // layer and version without reading it.
+    uint32_t unwatched_changes() const { return unwatched_changes_; }
     PlatformRequests& platform() { return platform_; }
     InputState& input() { return input_; }
     const ContentSource& content() const { return *content_; }
@@ -227,6 +232,7 @@ class World {
     // count they last saw. The watched ones among them are told at each bump.
     uint32_t spin_epoch_ = 0;
     std::vector<GameObject*> spun_watched_;
+    uint32_t unwatched_changes_ = 0;
     std::vector<std::unique_ptr<ComponentStorage>> storages_;
 
     std::vector<Component*> start_queue_;

@@ -26,6 +26,15 @@ void Collider::shape_changed() {
     if (PhysicsSystem* s = system()) s->update_collider(*this);
 }
 
+void Collider::watch(bool on) {
+    if (on == watching_) return;
+    watching_ = on;
+    if (on)
+        game_object().add_transform_watcher(this);
+    else
+        game_object().remove_transform_watcher(this);
+}
+
 void Collider::on_enable() {
     if (PhysicsSystem* s = system()) s->attach(*this);
 }
@@ -33,6 +42,7 @@ void Collider::on_enable() {
 void Collider::on_disable() {
     needs_attach_ = false;
     if (PhysicsSystem* s = system()) s->detach(*this, true);
+    watch(false);
 }
 
 void Collider::on_destroy() {

@@ -15,7 +15,7 @@ class PhysicsSystem;
 // The setters take effect at once, queries included; fields written directly take effect at the next
 // physics step. Switching a collider off, or destroying it, ends its trigger overlaps at once: the exit
 // steps run there and then, with the collider still readable.
-class Collider : public Component {
+class Collider : public Component, public TransformWatcher {
   public:
     Vec3 center{0.0f};
     bool trigger = false;
@@ -31,6 +31,7 @@ class Collider : public Component {
     void on_enable();
     void on_disable();
     void on_destroy();
+    void transform_changed(GameObject&) override { moved_ = true; }
 
   protected:
     // The geometry from the derived collider's fields (without the object's scale).
@@ -54,6 +55,13 @@ class Collider : public Component {
     Vec3 applied_local_position_{0.0f};
     Quat applied_local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     uint32_t seen_version_ = 0;
+    // While it is in the simulation it watches its object: a step reads the object only when it
+    // was told of a move, or the world counted a change watchers are not told of, since it last
+    // looked.
+    void watch(bool on);
+    bool watching_ = false;
+    bool moved_ = false;
+    uint32_t seen_unwatched_ = 0;
 };
 
 }  // namespace engine

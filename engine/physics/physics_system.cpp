@@ -108,6 +108,8 @@ physics::ColliderDesc PhysicsSystem::describe(Collider& c, const body* owner) {
     c.applied_local_position_ = d.local_position;
     c.applied_local_rotation_ = d.local_rotation;
     c.seen_version_ = o.transform_version();
+    c.moved_ = false;
+    c.seen_unwatched_ = world_.unwatched_changes();
     return d;
 }
 
@@ -120,6 +122,7 @@ void PhysicsSystem::attach(Collider& c) {
         if (c.attached_) return;  // the body took it in
     }
     const physics::ColliderDesc d = describe(c, owner);
+    c.watch(true);
     if (owner) {
         sim_.add_collider(owner->id_, d);
         owner->colliders_.push_back(&c);
@@ -138,6 +141,7 @@ void PhysicsSystem::attach(Collider& c) {
 void PhysicsSystem::detach(Collider& c, bool report) {
     if (!c.attached_) return;
     c.attached_ = false;
+    c.watch(false);
     if (c.owner_) {
         auto& list = c.owner_->colliders_;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
@@ -215,6 +219,23 @@ void PhysicsSystem::unregister_body(body& b) {
 }
 
 void PhysicsSystem::update_collider(Collider& c) {
+    if (!c.moved_ && c.watching_ && c.seen_unwatched_ == world_.unwatched_changes()) {
+        // Not moved, and no layer set or turning begun or ended anywhere since it last looked: only its own
+        // fields can have changed, and its object (one of thousands allocated apart) is not read.
+        physics::Shape s = c.shape();
+        s.scale = c.applied_shape_.scale;
+        if (!(s == c.applied_shape_)) {
+            sim_.set_collider_shape(c.id_, s);
+            c.applied_shape_ = s;
+        }
+        if (c.trigger != c.applied_trigger_) {
+            sim_.set_collider_trigger(c.id_, c.trigger);
+            c.applied_trigger_ = c.trigger;
+        }
+        return;
+    }
+    c.moved_ = false;
+    c.seen_unwatched_ = world_.unwatched_changes();
     GameObject& o = c.game_object();
     const uint32_t version = o.transform_version();
     const bool moved = version != c.seen_version_;
@@ -299,7 +320,10 @@ void PhysicsSystem::write_back() {
         b->written_rotation_ = q;
         // Its own write is no move from outside, for the body and for the parts that ride on it.
         b->seen_version_ = o.transform_version();
-        for (Collider* c : b->colliders_) c->seen_version_ = c->game_object().transform_version();
+        for (Collider* c : b->colliders_) {
+            c->seen_version_ = c->game_object().transform_version();
+            c->moved_ = false;
+        }
     }
 }
 

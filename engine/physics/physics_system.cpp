@@ -218,29 +218,11 @@ void PhysicsSystem::unregister_body(body& b) {
     b.colliders_.clear();
 }
 
-void PhysicsSystem::update_collider(Collider& c) {
-    if (!c.moved_ && c.watching_ && c.seen_unwatched_ == world_.unwatched_changes()) {
-        // Not moved, and no layer set or turning begun or ended anywhere since it last looked: only its own
-        // fields can have changed, and its object (one of thousands allocated apart) is not read.
-        physics::Shape s = c.shape();
-        s.scale = c.applied_shape_.scale;
-        if (!(s == c.applied_shape_)) {
-            sim_.set_collider_shape(c.id_, s);
-            c.applied_shape_ = s;
-        }
-        if (c.trigger != c.applied_trigger_) {
-            sim_.set_collider_trigger(c.id_, c.trigger);
-            c.applied_trigger_ = c.trigger;
-        }
-        return;
-    }
-    c.moved_ = false;
-    c.seen_unwatched_ = world_.unwatched_changes();
-    GameObject& o = c.game_object();
-    const uint32_t version = o.transform_version();
-    const bool moved = version != c.seen_version_;
+// Hands the simulation a collider's shape (at `scale`) and trigger flag when they differ from what it
+// was last given.
+void PhysicsSystem::apply_shape_and_trigger(Collider& c, Vec3 scale) {
     physics::Shape s = c.shape();
-    s.scale = moved ? o.lossy_scale() : c.applied_shape_.scale;
+    s.scale = scale;
     if (!(s == c.applied_shape_)) {
         sim_.set_collider_shape(c.id_, s);
         c.applied_shape_ = s;
@@ -249,6 +231,21 @@ void PhysicsSystem::update_collider(Collider& c) {
         sim_.set_collider_trigger(c.id_, c.trigger);
         c.applied_trigger_ = c.trigger;
     }
+}
+
+void PhysicsSystem::update_collider(Collider& c) {
+    if (!c.moved_ && c.watching_ && c.seen_unwatched_ == world_.unwatched_changes()) {
+        // Not moved, and no layer set or turning begun or ended anywhere since it last looked: only its own
+        // fields can have changed, and its object (one of thousands allocated apart) is not read.
+        apply_shape_and_trigger(c, c.applied_shape_.scale);
+        return;
+    }
+    c.moved_ = false;
+    c.seen_unwatched_ = world_.unwatched_changes();
+    GameObject& o = c.game_object();
+    const uint32_t version = o.transform_version();
+    const bool moved = version != c.seen_version_;
+    apply_shape_and_trigger(c, moved ? o.lossy_scale() : c.applied_shape_.scale);
     const int layer = layer_of(o);
     if (layer != c.applied_layer_) {
         sim_.set_collider_layer(c.id_, layer);

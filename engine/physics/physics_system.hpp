@@ -63,6 +63,7 @@ class PhysicsSystem final : public System {
     void register_body(body& b);
     void unregister_body(body& b);
     void update_collider(Collider& c);
+    void apply_shape_and_trigger(Collider& c, Vec3 scale);
     void push_all();
     void write_back();
     void deliver();

@@ -61,7 +61,7 @@ run_bench loading "$BUILD/bench/loading/loading_bench"
 run_bench nav "$BUILD/bench/nav/nav_bench"
 run_bench prefs "$BUILD/bench/prefs/prefs_bench"
 # Draws on a private Xvfb with Mesa's software rasteriser when there is no display.
-run_bench render "$BUILD/bench/render/render_bench" --benchmark_filter='BM_City'
+run_bench render "$BUILD/bench/render/render_bench" --benchmark_filter='BM_City|BM_Hud'
 
 # The game itself, the city with a level, at each quality level in its own process
 # (bench/render/game_frames.sh: HC_RENDER_CORES, LP_NUM_THREADS).
